@@ -37,6 +37,10 @@ void World::AddModule(std::unique_ptr<WorldModule> module, const std::type_info&
     modules.push_back(std::move(module));
 }
 
+void World::AliasModule(WorldModule* module, const std::type_info& asType) {
+    moduleIndex[std::type_index(asType)] = module;
+}
+
 std::vector<Scene*> World::AllScenes() const {
     std::vector<Scene*> out = scenes.GetLoadedScenes();
     out.push_back(&scenes.PersistentScene());

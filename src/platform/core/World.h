@@ -60,6 +60,14 @@ struct ApplicationInfo {
     bool isHeadless = true;
 };
 
+// The output surface: window size in pixels (or the headless frame size).
+struct ScreenInfo {
+    int width = 540;
+    int height = 960;
+    float dpi = 160.0f;
+    bool fullScreen = false;
+};
+
 struct WorldOptions {
     IRealtimeClock* realtimeClock = nullptr; // null: the world owns a SystemClock
     IWallClock* wallClock = nullptr;
@@ -76,6 +84,7 @@ public:
     SceneManager scenes;
     DeviceInfo device;
     ApplicationInfo application;
+    ScreenInfo screen;
     int targetFrameRate = -1;
     int qualityLevel = 0;
     Event<int> qualityLevelChanged;
@@ -134,6 +143,8 @@ public:
         return *raw;
     }
     void AddModule(std::unique_ptr<WorldModule> module, const std::type_info& asType);
+    // Makes an existing module reachable under another type too (an interface it implements).
+    void AliasModule(WorldModule* module, const std::type_info& asType);
 
     // ---- application
     void RaiseApplicationFocus(bool hasFocus);

@@ -64,6 +64,10 @@ public:
     virtual void Value(const char* name, Vector4& v) = 0;
     virtual void Value(const char* name, Quaternion& v) = 0;
     virtual void EnumValue(const char* name, int& v, const EnumNames* names) = 0;
+    // A persistent identifier (a GUID in its 36-character lower-case form); validators check
+    // form and uniqueness, other visitors treat it as a string.
+    virtual void GuidValue(const char* name, std::string& v) { Value(name, v); }
+    void Guid(const char* name, std::string& v) { GuidValue(name, v); }
 
     // `target` holds the referenced object; `accept` converts a resolved object (a game
     // object, a component or an asset) into the field's type and returns null when it does

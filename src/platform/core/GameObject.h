@@ -26,6 +26,10 @@ public:
     static std::unique_ptr<GameObject> CreateDetachedWith(std::string name) {
         return std::unique_ptr<GameObject>(new GameObject(std::move(name), std::make_unique<TTransform>()));
     }
+    // A detached object whose transform is of a derived kind (a RectTransform for UI).
+    static std::unique_ptr<GameObject> CreateDetachedWith(std::string name, std::unique_ptr<Transform> transform) {
+        return std::unique_ptr<GameObject>(new GameObject(std::move(name), std::move(transform)));
+    }
     // New object as the last child of `parent` (in the parent's scene or detached tree).
     static GameObject* CreateChild(Transform* parent, std::string name);
 

@@ -1,5 +1,6 @@
 #include "platform/core/Transform.h"
 
+#include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -282,6 +283,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         go->CascadeActivate();
     else if (wasActive && !nowActive)
         go->CascadeDeactivate();
+}
+
+void Transform::Fields(FieldVisitor& f) {
+    f("localPosition", localPos);
+    f("localRotation", localRot);
+    f("localScale", localScl);
+    if (f.IsLoading()) {
+        localRot = glm::normalize(localRot);
+        dirty = false;
+        MarkDirty();
+    }
 }
 
 } // namespace Engine

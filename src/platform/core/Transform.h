@@ -80,6 +80,9 @@ public:
     // Takes ownership of a detached object (one not in a scene or tree yet) as the last child.
     GameObject* AdoptChild(std::unique_ptr<GameObject> child, bool worldPositionStays = false);
 
+    // Local position, rotation (Euler degrees in content) and scale.
+    void Fields(FieldVisitor& f) override;
+
 private:
     friend class GameObject;
     friend class Scene;

@@ -6,6 +6,8 @@
 #include "platform/web/WebTransfer.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -270,6 +272,42 @@ TEST_F(Web, HeadersThatWouldSplitTheRequestAreRefused) {
     auto sent = InfoRequest();
     WebRequest::SendBlocking(*sent, 3);
     EXPECT_FALSE(sent->SetRequestHeader("X-Late", "1"));
+}
+
+// A TLS server whose certificate nobody vouches for: a request must refuse it.
+TEST_F(Web, HttpsRefusesAnUntrustedCertificate) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_set_pubkey(cert, key);
+    ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
+
+    bool served = false;
+    {
+        httplib::SSLServer tls(cert, key);
+        ASSERT_TRUE(tls.is_valid());
+        tls.Get("/mobile/info", [&](const httplib::Request&, httplib::Response& res) {
+            served = true;
+            res.set_content("{}", "application/json");
+        });
+        int tlsPort = tls.bind_to_any_port("127.0.0.1");
+        std::thread t([&] { tls.listen_after_bind(); });
+        WebRequest request("GET", "https://127.0.0.1:" + std::to_string(tlsPort) + "/mobile/info");
+        request.SetRequestHeader("Authorization", TOKEN);
+        EXPECT_EQ(WebRequest::SendBlocking(request, 5), WebResult::ConnectionError);
+        EXPECT_NE(request.error().find("certificate"), std::string::npos) << request.error();
+        tls.stop();
+        t.join();
+    }
+    EXPECT_FALSE(served);
+    X509_free(cert);
+    EVP_PKEY_free(key);
 }
 
 TEST(WebUrlForLog, DropsQueryFragmentAndUserInfo) {

@@ -4,7 +4,8 @@
 // thread, see WebRequestHost.h) or on the calling thread with SendBlocking. Only http and https
 // are spoken; https always verifies the server's certificate. Redirects are followed (at most 8,
 // http and https only). Request headers are never logged (they carry bearer tokens): a failed
-// request logs one warning with its method, its URL without query or user info, and the outcome.
+// request logs one warning with its method, its URL without query or user info, and the outcome
+// (repeats of the same failure of the same URL are logged once, until a success).
 #pragma once
 
 #include <memory>

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <map>
 #include <mutex>
 
 static_assert(CURL_ERROR_SIZE <= 256, "error buffer too small");
@@ -162,10 +163,27 @@ void WebRequestAccess::MarkSent(WebRequest& r, WebRequestHost* host) {
     r.host = host;
 }
 
+// A poll of an unreachable server (the offline tracker asks every second) would repeat the
+// same line for hours: a failure is logged when it differs from the last outcome of the same
+// method and URL, and a success makes the next failure worth a line again.
+static bool WorthLogging(const std::string& where, WebResult result, long code) {
+    static std::mutex mutex;
+    static std::map<std::string, std::pair<WebResult, long>> lastFailure;
+    std::lock_guard lock(mutex);
+    if (result == WebResult::Success) {
+        lastFailure.erase(where);
+        return false;
+    }
+    auto [it, added] = lastFailure.try_emplace(where, result, code);
+    if (!added && it->second == std::make_pair(result, code)) return false;
+    it->second = {result, code};
+    return true;
+}
+
 void WebRequestAccess::Finish(WebRequest& r, WebDetail::Outcome&& o) {
-    if (o.result != WebResult::Success && !o.aborted) {
-        std::string line = "WebRequest " + r.requestMethod + " " + WebDetail::UrlForLog(r.requestUrl) + ": " +
-                           ToString(o.result);
+    std::string where = r.requestMethod + " " + WebDetail::UrlForLog(r.requestUrl);
+    if (!o.aborted && WorthLogging(where, o.result, o.responseCode)) {
+        std::string line = "WebRequest " + where + ": " + ToString(o.result);
         if (o.result == WebResult::ProtocolError) line += " " + std::to_string(o.responseCode);
         else if (!o.error.empty()) line += " (" + o.error + ")";
         Log::Warning(line);

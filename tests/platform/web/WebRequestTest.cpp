@@ -55,6 +55,8 @@ struct Web : ::testing::Test {
     RawPort refused{false};
     LogCapture log;
     std::string lastQuery;
+    std::vector<int> flakyAnswers;
+    int flakyCalls = 0;
 
     static void SetUpTestSuite() {
         // A proxy from the environment must not stand between the test and its local server.
@@ -74,6 +76,9 @@ struct Web : ::testing::Test {
         server.Post("/events", [](const httplib::Request& req, httplib::Response& res) {
             res.status = 201;
             res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+        });
+        server.Get("/flaky", [this](const httplib::Request&, httplib::Response& res) {
+            res.status = flakyAnswers.at(flakyCalls++);
         });
         server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/mobile/info"); });
         port = server.bind_to_any_port("127.0.0.1");
@@ -158,8 +163,8 @@ TEST_F(Web, FailuresHaveTheirKindAndLogNeitherHeadersNorQuery) {
     const Case cases[] = {
         {"missing page", Url("/nowhere?device_id=secret-id"), 5, WebResult::ProtocolError, 404, "HTTP/1.1 404 Not Found"},
         {"no token", Url("/mobile/info?device_id=secret-id"), 5, WebResult::ProtocolError, 401, ""},
-        {"refused", refused.Url("/mobile/info?device_id=secret-id"), 5, WebResult::ConnectionError, 0, ""},
-        {"no answer", silent.Url("/mobile/info?device_id=secret-id"), 0.3, WebResult::Timeout, 0, ""},
+        {"refused", refused.Url("/table/info?device_id=secret-id"), 5, WebResult::ConnectionError, 0, ""},
+        {"no answer", silent.Url("/table/info?device_id=secret-id"), 0.3, WebResult::Timeout, 0, ""},
         {"not http", "file:///etc/passwd?device_id=secret-id", 5, WebResult::ConnectionError, 0, ""},
     };
     for (const Case& c : cases) {
@@ -193,6 +198,18 @@ TEST_F(Web, FailuresHaveTheirKindAndLogNeitherHeadersNorQuery) {
         std::string where = c.url.substr(0, c.url.find('?'));
         EXPECT_EQ(line.rfind("WebRequest GET " + where + ": " + ToString(c.result), 0), 0u) << line;
     }
+}
+
+TEST_F(Web, ARepeatedFailureIsLoggedOnceUntilASuccess) {
+    flakyAnswers = {503, 503, 500, 200, 503};
+    std::vector<size_t> linesAfter;
+    for (size_t i = 0; i < flakyAnswers.size(); ++i) {
+        WebRequest r("GET", Url("/flaky"));
+        WebRequest::SendBlocking(r, 3);
+        EXPECT_EQ(r.responseCode(), flakyAnswers[i]);
+        linesAfter.push_back(log.Entries().size());
+    }
+    EXPECT_EQ(linesAfter, (std::vector<size_t>{1, 1, 2, 2, 3}));
 }
 
 TEST_F(Web, TheBlockingFormReturnsTheResultWithinItsTimeout) {

@@ -3,6 +3,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderModule.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -73,6 +74,8 @@ Vector3 Camera::ScreenToViewportPoint(const Vector3& s) const {
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
     Ray r = ViewportPointToRay(v);
+    // An orthographic ray starts on the near plane, while z counts from the camera.
+    if (orthographic) return r.origin + r.direction * (v.z - nearClipPlane);
     // z is a distance along the view axis, not along the ray.
     float cosine = glm::dot(r.direction, transform()->forward());
     return r.origin + r.direction * (cosine > 1e-6f ? v.z / cosine : v.z);
@@ -95,6 +98,15 @@ Ray Camera::ViewportPointToRay(const Vector3& v) const {
 
 Ray Camera::ScreenPointToRay(const Vector3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
 
+void Camera::OnEnable() {
+    if (World* w = world()) w->Module<RenderModule>().Add(this);
+}
+
+void Camera::OnDisable() {
+    if (World* w = world())
+        if (auto* m = w->GetModule<RenderModule>()) m->Remove(this);
+}
+
 void Camera::Fields(FieldVisitor& f) {
     f("fieldOfView", fieldOfView);
     f("nearClipPlane", nearClipPlane);
@@ -102,6 +114,7 @@ void Camera::Fields(FieldVisitor& f) {
     f("orthographic", orthographic);
     f("orthographicSize", orthographicSize);
     f("backgroundColor", backgroundColor);
+    f("clearFlags", clearFlags);
     f("depth", depth);
     f("cullingMask", cullingMask);
     Vector4 vp{viewport.x, viewport.y, viewport.width, viewport.height};

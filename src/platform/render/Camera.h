@@ -4,11 +4,20 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 
 namespace Engine {
 
 class World;
+
+// What a camera clears before drawing: Skybox clears to the background colour as well (there is
+// no sky box), Depth only the depth buffer, Nothing keeps what earlier cameras drew.
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+inline EnumNames EnumNamesOf(CameraClearFlags) {
+    static const char* n[] = {"Skybox", "SolidColor", "Depth", "Nothing"};
+    return {n, 4};
+}
 
 class Camera : public Component {
 public:
@@ -18,6 +27,7 @@ public:
     bool orthographic = false;
     float orthographicSize = 5.0f; // half the vertical size in world units
     Color backgroundColor{0.55f, 0.5f, 0.45f, 1};
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     float depth = 0;               // cameras draw in increasing depth
     int cullingMask = ~0;          // layers drawn
     Rect viewport{0, 0, 1, 1};     // normalised rectangle of the screen
@@ -41,6 +51,12 @@ public:
     Ray ViewportPointToRay(const Vector3& viewport) const;
 
     void Fields(FieldVisitor& f) override;
+
+    int renderSlot = -1; // the render module's camera list keeps it while enabled
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace Engine

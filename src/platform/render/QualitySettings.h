@@ -1,0 +1,35 @@
+// Quality levels: what each rendering quality level turns on. The world's qualityLevel picks the
+// entry (clamped to the list); level 1 is what weak devices get.
+#pragma once
+
+#include "platform/core/Asset.h"
+
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+struct QualityLevel {
+    std::string name = "Normal";
+    bool shadows = true;       // blob shadows
+    float particleScale = 1.0f; // multiplies particle emission and capacity (0 turns particles off)
+    bool fog = true;
+    int antiAliasing = 4;      // MSAA samples: 0/1 off, 2, 4, 8
+
+    void Fields(FieldVisitor& f);
+};
+
+class QualitySettings : public Asset {
+public:
+    std::vector<QualityLevel> levels;
+
+    // The built-in list used without an asset: 0 "Normal", 1 "Low" (no shadows, a fifth of the
+    // particles, no MSAA).
+    static std::vector<QualityLevel> DefaultLevels();
+    // Entry for a level, clamped to the list; the built-in "Normal" for an empty list.
+    const QualityLevel& Level(int index) const;
+
+    void Fields(FieldVisitor& f) override;
+};
+
+} // namespace Engine

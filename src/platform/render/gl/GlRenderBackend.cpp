@@ -1,0 +1,735 @@
+// OpenGL 3.3 core backend.
+//
+// Sections: programs · GPU caches (meshes, textures) · frame and MSAA target · views (opaque
+// instanced meshes, blob shadows, sprites and particles, world UI) · overlay UI · screenshots
+#include "platform/render/gl/GlRenderBackend.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/ShaderLibrary.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/gl/GlShaderSources.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine {
+
+namespace {
+
+// ---- programs -------------------------------------------------------------------------------
+GLuint CompileStage(GLenum stage, const std::string& source, const std::string& label) {
+    GLuint s = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {0};
+        glGetShaderInfoLog(s, sizeof(info) - 1, nullptr, info);
+        Log::Error("Shader " + label + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                   ": compile error: " + info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1;
+    GLint texture = -1, mode = -1, useFog = -1;
+    std::vector<GLint> samplers; // one per texture name of the definition
+    std::vector<int> samplerIds;
+
+    bool Build(const std::string& vs, const std::string& fs, const std::string& label) {
+        GLuint v = CompileStage(GL_VERTEX_SHADER, vs, label);
+        GLuint f = v ? CompileStage(GL_FRAGMENT_SHADER, fs, label) : 0;
+        if (!v || !f) {
+            if (v) glDeleteShader(v);
+            return false;
+        }
+        id = glCreateProgram();
+        glAttachShader(id, v);
+        glAttachShader(id, f);
+        glLinkProgram(id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char info[2048] = {0};
+            glGetProgramInfoLog(id, sizeof(info) - 1, nullptr, info);
+            Log::Error("Shader " + label + ": link error: " + info);
+            glDeleteProgram(id);
+            id = 0;
+            return false;
+        }
+        viewProj = glGetUniformLocation(id, "u_ViewProj");
+        cameraPos = glGetUniformLocation(id, "u_CameraPos");
+        lightDir = glGetUniformLocation(id, "u_LightDir");
+        lightColor = glGetUniformLocation(id, "u_LightColor");
+        ambient = glGetUniformLocation(id, "u_Ambient");
+        fogColor = glGetUniformLocation(id, "u_FogColor");
+        fog = glGetUniformLocation(id, "u_Fog");
+        texture = glGetUniformLocation(id, "u_Texture");
+        mode = glGetUniformLocation(id, "u_Mode");
+        useFog = glGetUniformLocation(id, "u_UseFog");
+        return true;
+    }
+    void Release() {
+        if (id) glDeleteProgram(id);
+        id = 0;
+    }
+};
+
+std::string Join(std::initializer_list<const char*> parts) {
+    std::string s;
+    for (const char* p : parts) s += p;
+    return s;
+}
+
+// ---- vertex formats -------------------------------------------------------------------------
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    std::uint8_t color[4];
+    float uv[2];
+};
+static_assert(sizeof(MeshVertex) == 36);
+static_assert(sizeof(MeshInstance) == 128);
+static_assert(sizeof(UiVertex) == 24);
+static_assert(sizeof(ShadowInstance) == 32);
+
+struct GpuMesh {
+    std::weak_ptr<LifeBlock> life;
+    std::uint32_t version = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct GpuTexture {
+    std::weak_ptr<LifeBlock> life;
+    std::uint32_t version = 0;
+    GLuint id = 0;
+};
+
+template <class T>
+bool Alive(const std::weak_ptr<LifeBlock>& life, const T* object) {
+    auto l = life.lock();
+    return l && l->object == static_cast<const Object*>(object);
+}
+
+// A growable stream buffer: orphaned and refilled every use.
+struct StreamBuffer {
+    GLuint id = 0;
+    size_t capacity = 0;
+    void Upload(GLenum target, const void* data, size_t bytes) {
+        if (!id) glGenBuffers(1, &id);
+        glBindBuffer(target, id);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        } else {
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        }
+        if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+};
+
+class GlRenderBackend final : public IRenderBackend {
+public:
+    bool Init();
+    ~GlRenderBackend() override;
+
+    const char* name() const override { return "OpenGL 3.3"; }
+    bool drawsFrames() const override { return true; }
+    void BeginFrame(const FrameSettings& settings) override;
+    void DrawView(const RenderView& view, const UiPass* worldUi) override;
+    void DrawOverlay(const UiPass& ui) override;
+    void EndFrame(RenderStats& stats) override;
+    bool Screenshot(const std::string& path) override;
+
+private:
+    Program* MeshProgram(int shaderId);
+    void SetViewUniforms(const Program& p, const RenderView& view);
+    GLuint Texture(const Texture2D* t);
+    GpuMesh* Mesh(const Engine::Mesh* mesh);
+    void DrawMeshes(const RenderView& view);
+    void DrawShadows(const RenderView& view);
+    void DrawBillboards(const RenderView& view);
+    void UploadUi(const UiPass& ui);
+    void DrawUiCommands(const UiPass& ui, bool worldSpace, const Matrix4& viewProj);
+    void SweepCaches();
+    bool EnsureMsaaTarget(int samples);
+    void ReleaseMsaaTarget();
+
+    Program lit, shadow, quad;
+    std::vector<std::unique_ptr<Program>> custom; // by shader id; null entry: not built yet
+    std::vector<bool> customFailed;
+    unsigned shaderGeneration = 0;
+
+    std::unordered_map<const Engine::Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Texture2D*, GpuTexture> textures;
+    GLuint white = 0;
+
+    StreamBuffer instanceBuffer, shadowBuffer, billboardBuffer, uiBuffer;
+    GLuint shadowVao = 0, shadowCornerVbo = 0, quadVao = 0, uiVao = 0;
+    bool uiUploaded = false;
+
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0;
+    bool msaaActive = false, msaaBroken = false;
+
+    FrameSettings frame;
+    int drawCalls = 0;
+    int frameCount = 0;
+};
+
+// ---- set-up ---------------------------------------------------------------------------------
+bool GlRenderBackend::Init() {
+    using namespace GlShaderSources;
+    const std::string frag = Join({VERSION, FRAGMENT_PRELUDE});
+    if (!lit.Build(Join({VERSION, MESH_VERTEX_PRELUDE, LIT_VERTEX}), frag + LIT_FRAGMENT, "Lit") ||
+        !shadow.Build(Join({VERSION, SHADOW_VERTEX}), frag + SHADOW_FRAGMENT, "BlobShadow") ||
+        !quad.Build(Join({VERSION, QUAD_VERTEX}), frag + QUAD_FRAGMENT, "Quad"))
+        return false;
+    lit.samplerIds = {Shader::MainTexId()};
+    lit.samplers = {glGetUniformLocation(lit.id, "_MainTex")};
+
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Blob shadow: a unit square instanced per shadow.
+    const float corners[12] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &shadowVao);
+    glBindVertexArray(shadowVao);
+    glGenBuffers(1, &shadowCornerVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowCornerVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribDivisor(1, 1);
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &quadVao);
+    glGenVertexArrays(1, &uiVao);
+    glBindVertexArray(0);
+    shaderGeneration = ShaderLibrary::Instance().generation();
+    return glGetError() == GL_NO_ERROR;
+}
+
+GlRenderBackend::~GlRenderBackend() {
+    lit.Release();
+    shadow.Release();
+    quad.Release();
+    for (auto& p : custom)
+        if (p) p->Release();
+    for (auto& [m, g] : meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    for (auto& [t, g] : textures) glDeleteTextures(1, &g.id);
+    glDeleteTextures(1, &white);
+    for (StreamBuffer* b : {&instanceBuffer, &shadowBuffer, &billboardBuffer, &uiBuffer})
+        if (b->id) glDeleteBuffers(1, &b->id);
+    glDeleteBuffers(1, &shadowCornerVbo);
+    glDeleteVertexArrays(1, &shadowVao);
+    glDeleteVertexArrays(1, &quadVao);
+    glDeleteVertexArrays(1, &uiVao);
+    ReleaseMsaaTarget();
+}
+
+Program* GlRenderBackend::MeshProgram(int shaderId) {
+    if (shaderId == ShaderLibrary::LIT) return &lit;
+    ShaderLibrary& lib = ShaderLibrary::Instance();
+    if (lib.generation() != shaderGeneration) {
+        // A definition was added or replaced: rebuild custom programs on next use.
+        for (auto& p : custom)
+            if (p) p->Release();
+        custom.clear();
+        customFailed.clear();
+        shaderGeneration = lib.generation();
+    }
+    size_t i = static_cast<size_t>(shaderId);
+    if (custom.size() <= i) {
+        custom.resize(i + 1);
+        customFailed.resize(i + 1, false);
+    }
+    if (customFailed[i]) return &lit;
+    if (!custom[i]) {
+        using namespace GlShaderSources;
+        const ShaderDefinition& def = lib.Get(shaderId);
+        auto p = std::make_unique<Program>();
+        if (def.vertexSource.empty() || def.fragmentSource.empty() ||
+            !p->Build(std::string(VERSION) + MESH_VERTEX_PRELUDE + def.vertexSource,
+                      std::string(VERSION) + FRAGMENT_PRELUDE + def.fragmentSource, def.name)) {
+            Log::Error("Shader " + def.name + ": not usable, drawing with Lit instead");
+            customFailed[i] = true;
+            return &lit;
+        }
+        for (const std::string& n : def.textures) {
+            p->samplerIds.push_back(Shader::PropertyToID(n));
+            p->samplers.push_back(glGetUniformLocation(p->id, n.c_str()));
+        }
+        custom[i] = std::move(p);
+    }
+    return custom[i].get();
+}
+
+void GlRenderBackend::SetViewUniforms(const Program& p, const RenderView& view) {
+    const ViewLighting& l = view.lighting;
+    const RenderEnvironment& e = l.environment;
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(p.cameraPos, 1, glm::value_ptr(view.cameraPosition));
+    glUniform3fv(p.lightDir, 1, glm::value_ptr(l.lightDirection));
+    glUniform3f(p.lightColor, l.lightColor.r, l.lightColor.g, l.lightColor.b);
+    glUniform3f(p.ambient, e.ambientLight.r, e.ambientLight.g, e.ambientLight.b);
+    glUniform3f(p.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
+    float mode = !e.fog ? 0.0f : (e.fogMode == FogMode::Linear ? 1.0f : e.fogMode == FogMode::Exponential ? 2.0f : 3.0f);
+    glUniform4f(p.fog, mode, e.fogDensity, e.fogStartDistance, e.fogEndDistance);
+}
+
+// ---- GPU caches -----------------------------------------------------------------------------
+GLuint GlRenderBackend::Texture(const Texture2D* t) {
+    if (!t || t->width() <= 0 || t->height() <= 0) return white;
+    GpuTexture& g = textures[t];
+    if (g.id && !Alive(g.life, t)) {
+        // Another texture now lives at this address.
+        glDeleteTextures(1, &g.id);
+        g = GpuTexture{};
+    }
+    if (!g.id) {
+        glGenTextures(1, &g.id);
+        g.life = t->Life();
+    }
+    if (g.version != t->Version()) {
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Data());
+        GLint filter = t->filterLinear ? GL_LINEAR : GL_NEAREST;
+        GLint wrap = t->wrapRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        g.version = t->Version();
+    }
+    return g.id;
+}
+
+GpuMesh* GlRenderBackend::Mesh(const Engine::Mesh* mesh) {
+    GpuMesh& g = meshes[mesh];
+    if (g.vao && !Alive(g.life, mesh)) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        g = GpuMesh{};
+    }
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        g.life = mesh->Life();
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, color));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+        for (GLuint a = 4; a <= 11; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+    if (g.version != mesh->Version()) {
+        size_t n = mesh->vertices.size();
+        std::vector<MeshVertex> data(n);
+        for (size_t i = 0; i < n; ++i) {
+            MeshVertex& v = data[i];
+            std::memcpy(v.position, &mesh->vertices[i], sizeof(v.position));
+            Vector3 nrm = i < mesh->normals.size() ? mesh->normals[i] : Vector3(0, 1, 0);
+            std::memcpy(v.normal, &nrm, sizeof(v.normal));
+            Color32 c = i < mesh->colors.size() ? ToColor32(glm::clamp(mesh->colors[i], Vector4(0), Vector4(1)))
+                                                : Color32{255, 255, 255, 255};
+            v.color[0] = c.r;
+            v.color[1] = c.g;
+            v.color[2] = c.b;
+            v.color[3] = c.a;
+            Vector2 uv = i < mesh->uv.size() ? mesh->uv[i] : Vector2(0);
+            std::memcpy(v.uv, &uv, sizeof(v.uv));
+        }
+        std::vector<GLuint> indices;
+        indices.reserve(mesh->triangles.size());
+        for (int idx : mesh->triangles)
+            if (idx >= 0 && static_cast<size_t>(idx) < n) indices.push_back(static_cast<GLuint>(idx));
+        indices.resize(indices.size() / 3 * 3);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(MeshVertex)), data.data(),
+                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                     indices.data(), GL_STATIC_DRAW);
+        g.indexCount = static_cast<GLsizei>(indices.size());
+        g.version = mesh->Version();
+    }
+    return &g;
+}
+
+void GlRenderBackend::SweepCaches() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (it->second.life.expired() || !it->second.life.lock()->object) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.life.expired() || !it->second.life.lock()->object) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- frame and MSAA target ------------------------------------------------------------------
+bool GlRenderBackend::EnsureMsaaTarget(int samples) {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::min(samples, static_cast<int>(maxSamples));
+    if (samples < 2) return false;
+    if (msaaFbo && msaaWidth == frame.width && msaaHeight == frame.height && msaaSamples == samples) return true;
+    ReleaseMsaaTarget();
+    glGenFramebuffers(1, &msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glGenRenderbuffers(1, &msaaColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, frame.width, frame.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    glGenRenderbuffers(1, &msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, frame.width, frame.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Warning("Renderer: multisampling is not available, drawing without it");
+        ReleaseMsaaTarget();
+        msaaBroken = true;
+        return false;
+    }
+    msaaWidth = frame.width;
+    msaaHeight = frame.height;
+    msaaSamples = samples;
+    return true;
+}
+
+void GlRenderBackend::ReleaseMsaaTarget() {
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+    if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+    msaaFbo = msaaColor = msaaDepth = 0;
+    msaaWidth = msaaHeight = msaaSamples = 0;
+}
+
+void GlRenderBackend::BeginFrame(const FrameSettings& settings) {
+    frame = settings;
+    drawCalls = 0;
+    uiUploaded = false;
+    if (++frameCount % 120 == 0) SweepCaches();
+    msaaActive = !msaaBroken && frame.antiAliasing > 1 && frame.width > 0 && frame.height > 0 &&
+                 EnsureMsaaTarget(frame.antiAliasing);
+    if (!msaaActive && msaaFbo) ReleaseMsaaTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaActive ? msaaFbo : 0);
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderBackend::EndFrame(RenderStats& stats) {
+    if (msaaActive) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glBindVertexArray(0);
+    stats.drawCalls = drawCalls;
+}
+
+// ---- views ----------------------------------------------------------------------------------
+void GlRenderBackend::DrawView(const RenderView& view, const UiPass* worldUi) {
+    if (view.pixelWidth <= 0 || view.pixelHeight <= 0) return;
+    glViewport(view.pixelX, view.pixelY, view.pixelWidth, view.pixelHeight);
+    glScissor(view.pixelX, view.pixelY, view.pixelWidth, view.pixelHeight);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    switch (view.clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+        glClearColor(view.backgroundColor.r, view.backgroundColor.g, view.backgroundColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    DrawMeshes(view);
+    DrawShadows(view);
+    DrawBillboards(view);
+    if (worldUi && worldUi->queue) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        DrawUiCommands(*worldUi, true, view.viewProjection);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderBackend::DrawMeshes(const RenderView& view) {
+    if (view.batches.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW); // triangles are clockwise seen from the front
+    glCullFace(GL_BACK);
+    instanceBuffer.Upload(GL_ARRAY_BUFFER, view.instances.data(), view.instances.size() * sizeof(MeshInstance));
+
+    const Program* current = nullptr;
+    for (const MeshBatch& b : view.batches) {
+        Program* p = MeshProgram(b.shaderId);
+        if (p != current) {
+            glUseProgram(p->id);
+            SetViewUniforms(*p, view);
+            current = p;
+        }
+        for (size_t s = 0; s < p->samplers.size(); ++s) {
+            int id = p->samplerIds[s];
+            const Texture2D* t = b.block ? b.block->GetTexture(id) : nullptr;
+            if (!t && b.material) t = b.material->properties.GetTexture(id);
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(s));
+            glBindTexture(GL_TEXTURE_2D, Texture(t));
+            glUniform1i(p->samplers[s], static_cast<GLint>(s));
+        }
+        glActiveTexture(GL_TEXTURE0);
+        GpuMesh* g = Mesh(b.mesh);
+        if (g->indexCount == 0) continue;
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.id);
+        const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(MeshInstance);
+        const GLsizei stride = sizeof(MeshInstance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + c * 16));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(MeshInstance, color)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(MeshInstance, flashColor)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(MeshInstance, params0)));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(MeshInstance, params1)));
+        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instanceCount));
+        ++drawCalls;
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void GlRenderBackend::DrawShadows(const RenderView& view) {
+    if (view.shadows.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glUseProgram(shadow.id);
+    SetViewUniforms(shadow, view);
+    shadowBuffer.Upload(GL_ARRAY_BUFFER, view.shadows.data(), view.shadows.size() * sizeof(ShadowInstance));
+    glBindVertexArray(shadowVao);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer.id);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), (void*)offsetof(ShadowInstance, centerRadius));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), (void*)offsetof(ShadowInstance, params));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(view.shadows.size()));
+    ++drawCalls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+namespace {
+void QuadAttributes() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), (void*)offsetof(UiVertex, color));
+}
+} // namespace
+
+void GlRenderBackend::DrawBillboards(const RenderView& view) {
+    if (view.billboardBatches.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(quad.id);
+    SetViewUniforms(quad, view);
+    glUniform1i(quad.texture, 0);
+    glUniform1i(quad.useFog, 1);
+    glBindVertexArray(quadVao);
+    billboardBuffer.Upload(GL_ARRAY_BUFFER, view.billboardVertices.data(),
+                           view.billboardVertices.size() * sizeof(UiVertex));
+    QuadAttributes();
+    glActiveTexture(GL_TEXTURE0);
+    for (const BillboardBatch& b : view.billboardBatches) {
+        if (b.vertexCount == 0) continue;
+        glUniform1i(quad.mode, b.particleDot ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, Texture(b.texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.firstVertex), static_cast<GLsizei>(b.vertexCount));
+        ++drawCalls;
+    }
+}
+
+// ---- UI -------------------------------------------------------------------------------------
+void GlRenderBackend::UploadUi(const UiPass& ui) {
+    glBindVertexArray(uiVao);
+    if (!uiUploaded) {
+        uiBuffer.Upload(GL_ARRAY_BUFFER, ui.queue->vertices.data(), ui.queue->vertices.size() * sizeof(UiVertex));
+        QuadAttributes();
+        uiUploaded = true;
+    }
+}
+
+void GlRenderBackend::DrawUiCommands(const UiPass& ui, bool worldSpace, const Matrix4& viewProj) {
+    const UiDrawQueue& q = *ui.queue;
+    bool any = false;
+    for (const UiDrawCommand& c : q.commands) any = any || (c.worldSpace == worldSpace && c.vertexCount > 0);
+    if (!any) return;
+    UploadUi(ui);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(quad.id);
+    glUniformMatrix4fv(quad.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(quad.texture, 0);
+    glUniform1i(quad.mode, 0);
+    glUniform1i(quad.useFog, 0);
+    glActiveTexture(GL_TEXTURE0);
+    const std::uint32_t total = static_cast<std::uint32_t>(q.vertices.size());
+    for (std::uint32_t index : ui.order) {
+        const UiDrawCommand& c = q.commands[index];
+        if (c.worldSpace != worldSpace || c.vertexCount == 0 || c.firstVertex >= total) continue;
+        std::uint32_t count = std::min(c.vertexCount, total - c.firstVertex);
+        if (c.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(c.clipRect.x), static_cast<GLint>(c.clipRect.y),
+                      static_cast<GLsizei>(std::max(0.0f, c.clipRect.width)),
+                      static_cast<GLsizei>(std::max(0.0f, c.clipRect.height)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, Texture(c.texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(count));
+        ++drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderBackend::DrawOverlay(const UiPass& ui) {
+    if (!ui.queue) return;
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    Matrix4 proj = glm::ortho(0.0f, static_cast<float>(ui.screenWidth), 0.0f, static_cast<float>(ui.screenHeight),
+                              -1000.0f, 1000.0f);
+    DrawUiCommands(ui, false, proj);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+// ---- screenshots ----------------------------------------------------------------------------
+bool GlRenderBackend::Screenshot(const std::string& path) {
+    const int w = frame.width, h = frame.height;
+    if (w <= 0 || h <= 0) {
+        Log::Error("Screenshot " + path + ": nothing has been drawn yet");
+        return false;
+    }
+    glFinish();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+        Log::Error("Screenshot " + path + ": reading the frame failed (GL error " + std::to_string(err) + ")");
+        return false;
+    }
+    // GL rows run bottom-up; PNG rows top-down. Alpha is forced opaque so the file shows what the screen does.
+    std::vector<std::uint8_t> flipped(pixels.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&flipped[static_cast<size_t>(h - 1 - y) * row], &pixels[static_cast<size_t>(y) * row], row);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!stbi_write_png(path.c_str(), w, h, 4, flipped.data(), static_cast<int>(row))) {
+        Log::Error("Screenshot " + path + ": can't write the PNG file");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<IRenderBackend> CreateGlRenderBackend() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        Log::Error("Renderer: no current OpenGL context");
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) {
+        Log::Error(std::string("Renderer: OpenGL 3.3 core is required, the context offers ") + version);
+        return nullptr;
+    }
+    auto backend = std::make_unique<GlRenderBackend>();
+    if (!backend->Init()) {
+        Log::Error("Renderer: the built-in shaders could not be set up");
+        return nullptr;
+    }
+    return backend;
+}
+
+} // namespace Engine

@@ -1,0 +1,145 @@
+#include "platform/render/gl/GlShaderSources.h"
+
+namespace Engine::GlShaderSources {
+
+const char* const VERSION = "#version 330 core\n";
+
+// Attribute locations are fixed so one vertex array layout serves every mesh program.
+const char* const MESH_VERTEX_PRELUDE = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec4 a_Color;
+layout(location = 3) in vec2 a_UV;
+layout(location = 4) in mat4 a_Model;
+layout(location = 8) in vec4 a_InstanceColor;
+layout(location = 9) in vec4 a_FlashColor;
+layout(location = 10) in vec4 a_Params0;
+layout(location = 11) in vec4 a_Params1;
+uniform mat4 u_ViewProj;
+uniform vec3 u_CameraPos;
+)";
+
+const char* const FRAGMENT_PRELUDE = R"(
+uniform vec3 u_CameraPos;
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_Ambient;
+uniform vec3 u_FogColor;
+uniform vec4 u_Fog; // x: 0 off, 1 linear, 2 exponential, 3 exponential squared; y density; z start; w end
+out vec4 o_Color;
+
+vec3 Lighting(vec3 albedo, vec3 worldNormal) {
+    float ndl = max(dot(worldNormal, -u_LightDir), 0.0);
+    return albedo * (u_Ambient + u_LightColor * ndl);
+}
+// 1 where there is no fog, 0 inside full fog.
+float FogVisibility(vec3 worldPos) {
+    float d = distance(worldPos, u_CameraPos);
+    if (u_Fog.x < 0.5) return 1.0;
+    if (u_Fog.x < 1.5) return clamp((u_Fog.w - d) / max(u_Fog.w - u_Fog.z, 1e-4), 0.0, 1.0);
+    if (u_Fog.x < 2.5) return clamp(exp(-u_Fog.y * d), 0.0, 1.0);
+    float e = u_Fog.y * d;
+    return clamp(exp(-e * e), 0.0, 1.0);
+}
+vec3 ApplyFog(vec3 color, vec3 worldPos) { return mix(u_FogColor, color, FogVisibility(worldPos)); }
+)";
+
+const char* const LIT_VERTEX = R"(
+out vec3 v_WorldPos;
+out vec4 v_Color;
+out vec2 v_UV;
+flat out vec4 v_FlashColor;
+flat out float v_Flash;
+void main() {
+    vec4 world = a_Model * vec4(a_Position, 1.0);
+    v_WorldPos = world.xyz;
+    v_Color = a_Color * a_InstanceColor;
+    v_UV = a_UV;
+    v_FlashColor = a_FlashColor;
+    v_Flash = a_Params0.x;
+    gl_Position = u_ViewProj * world;
+}
+)";
+
+// Face normals from screen-space derivatives: exact flat shading under any transform.
+const char* const LIT_FRAGMENT = R"(
+in vec3 v_WorldPos;
+in vec4 v_Color;
+in vec2 v_UV;
+flat in vec4 v_FlashColor;
+flat in float v_Flash;
+uniform sampler2D _MainTex;
+void main() {
+    vec3 n = normalize(cross(dFdx(v_WorldPos), dFdy(v_WorldPos)));
+    if (dot(n, u_CameraPos - v_WorldPos) < 0.0) n = -n;
+    vec4 base = v_Color * texture(_MainTex, v_UV);
+    vec3 c = Lighting(base.rgb, n);
+    c = mix(c, v_FlashColor.rgb, clamp(v_Flash, 0.0, 1.0));
+    o_Color = vec4(ApplyFog(c, v_WorldPos), 1.0);
+}
+)";
+
+const char* const SHADOW_VERTEX = R"(
+layout(location = 0) in vec2 a_Corner;
+layout(location = 1) in vec4 a_CenterRadius;
+layout(location = 2) in vec4 a_ShadowParams;
+uniform mat4 u_ViewProj;
+out vec2 v_Local;
+out float v_Alpha;
+out vec3 v_WorldPos;
+void main() {
+    vec3 world = a_CenterRadius.xyz + vec3(a_Corner.x, 0.0, a_Corner.y) * a_CenterRadius.w;
+    v_Local = a_Corner;
+    v_Alpha = a_ShadowParams.x;
+    v_WorldPos = world;
+    gl_Position = u_ViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const SHADOW_FRAGMENT = R"(
+in vec2 v_Local;
+in float v_Alpha;
+in vec3 v_WorldPos;
+void main() {
+    float a = v_Alpha * (1.0 - smoothstep(0.3, 1.0, length(v_Local)));
+    a *= FogVisibility(v_WorldPos);
+    if (a <= 0.002) discard;
+    o_Color = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+const char* const QUAD_VERTEX = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec2 a_UV;
+layout(location = 2) in vec4 a_Color;
+uniform mat4 u_ViewProj;
+out vec2 v_UV;
+out vec4 v_Color;
+out vec3 v_WorldPos;
+void main() {
+    v_UV = a_UV;
+    v_Color = a_Color;
+    v_WorldPos = a_Position;
+    gl_Position = u_ViewProj * vec4(a_Position, 1.0);
+}
+)";
+
+// Sprites, particles and UI: texture × vertex colour; u_Mode 1 draws the soft particle dot.
+const char* const QUAD_FRAGMENT = R"(
+in vec2 v_UV;
+in vec4 v_Color;
+in vec3 v_WorldPos;
+uniform sampler2D u_Texture;
+uniform int u_Mode;
+uniform int u_UseFog;
+void main() {
+    vec4 t = u_Mode == 1 ? vec4(1.0, 1.0, 1.0, 1.0 - smoothstep(0.6, 1.0, length(v_UV * 2.0 - 1.0)))
+                         : texture(u_Texture, v_UV);
+    vec4 c = t * v_Color;
+    if (c.a <= 0.002) discard;
+    if (u_UseFog != 0) c.rgb = ApplyFog(c.rgb, v_WorldPos);
+    o_Color = c;
+}
+)";
+
+} // namespace Engine::GlShaderSources

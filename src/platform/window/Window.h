@@ -1,0 +1,62 @@
+// Window: the game's SDL window with an OpenGL 3.3 core context, vsync, and the platform events
+// of keyboard, mouse, touch, game controllers and the window itself.
+//
+// Open fills the world's screen (drawable size in pixels) and device facts (GL renderer name,
+// system memory, graphics memory where the driver tells). Resizes keep world.screen current.
+// Under SDL_VIDEODRIVER=offscreen on Mesa the context comes through EGL, so frames can be drawn
+// and captured without a display. The world passed to Open must outlive the window.
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/input/PlatformEvent.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class World;
+
+struct WindowOptions {
+    std::string title = "Scrapwood";
+    int width = 540; // portrait, a phone's shape
+    int height = 960;
+    bool fullscreen = false;
+    bool resizable = true;
+    bool vsync = true;
+};
+
+// "WxH" ("540x960"), both in 1..16384; false for anything else.
+bool ParseWindowSize(std::string_view text, int& width, int& height);
+
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False with one log line when no window or no GL 3.3 core context can be made.
+    bool Open(const WindowOptions& options, World& world);
+    void Close();
+    bool isOpen() const;
+
+    // Hands every pending event to `handler`, translated. Mouse positions are in drawable pixels
+    // (origin top-left), touches normalised, stick axes -1..1 with y up-positive.
+    void PollEvents(const std::function<void(const PlatformEvent&)>& handler);
+    void SwapBuffers();
+    Vector2Int DrawableSize() const;
+    void SetTitle(const std::string& title);
+    void SetFullscreen(bool fullscreen);
+
+    // The GL renderer string ("llvmpipe (LLVM 15.0.6, 256 bits)"), empty before Open.
+    const std::string& glRenderer() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace Engine

@@ -1,7 +1,8 @@
 // Character controller moves: collide-and-slide in short sub-moves with penetration pushed out
-// by contact kind (walkable ground pushes straight up so the character does not creep down
-// slopes; walls push sideways only so it cannot climb them), and a step pass (up, across,
-// down) that is kept when it gets further than the plain move and lands at most stepOffset up.
+// by contact kind (walkable ground and box edges no higher than stepOffset push straight up, so
+// the character neither creeps down slopes nor stops at a kerb; walls push sideways only, so it
+// cannot climb them), and a step pass (up, across, down) that is kept when it gets further than
+// the plain move and lands at most stepOffset up.
 //
 // Sections: component · move
 #include "platform/physics/CharacterController.h"
@@ -73,6 +74,7 @@ struct MoveContext {
     ColliderShape base; // capsule (inflated by skinWidth) at basePos
     Vector3 basePos;
     float cosSlope;
+    float stepOffset;
     int flags = COLLISION_NONE;
 
     ColliderShape At(const Vector3& pos) const {
@@ -100,6 +102,10 @@ struct MoveContext {
                 if (!ShapeMath::ComputeContact(shape, p.shape, touch, c)) continue;
                 const Vector3& n = c.normal;
                 int kind = n.y >= cosSlope - 1e-4f ? COLLISION_BELOW : n.y <= -0.5f ? COLLISION_ABOVE : COLLISION_SIDES;
+                // The edge of a step no higher than stepOffset lifts the character like ground.
+                const float bottom = shape.p0.y - shape.radius;
+                if (kind == COLLISION_SIDES && c.onEdge && n.y > 0.05f && c.point.y - bottom <= stepOffset + 1e-4f)
+                    kind = COLLISION_BELOW;
                 flags |= kind;
                 if (c.depth <= 1e-6f) continue;
                 if (kind == COLLISION_BELOW) {
@@ -147,7 +153,7 @@ CollisionFlags Physics::MoveController(CharacterController& cc, const Vector3& m
     Impl& s = *impl;
     s.SyncProxy(cc.proxy);
     MoveContext ctx{s, cc, cc.proxy, cc.gameObject()->layer, s.proxies[cc.proxy].shape, start,
-                    std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad)};
+                    std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad), std::max(0.0f, cc.stepOffset)};
     ctx.base.radius += std::max(0.0f, cc.skinWidth);
 
     const Vector3 across(motion.x, 0.0f, motion.z);

@@ -106,6 +106,8 @@ bool RoundBox(const ColliderShape& a, const ColliderShape& box, float margin, Co
         out.normal = glm::normalize(box.axes[0] * ln.x + box.axes[1] * ln.y + box.axes[2] * ln.z);
         out.depth = depth;
         out.point = FromBoxLocal(box, lc);
+        int outside = (std::fabs(lp.x) > h.x) + (std::fabs(lp.y) > h.y) + (std::fabs(lp.z) > h.z);
+        out.onEdge = outside >= 2;
         return true;
     }
     // The core is inside the box: push out through the face that needs the least travel for
@@ -215,6 +217,7 @@ bool ComputeContact(const ColliderShape& a, const ColliderShape& b, float margin
     if (IsRound(a)) return RoundBox(a, b, margin, out);
     if (IsRound(b)) {
         if (!RoundBox(b, a, margin, out)) return false;
+        out.onEdge = false;
         // Seen from a: the normal turns round and the point moves to b's surface.
         out.normal = -out.normal;
         Vector3 onA = out.point;

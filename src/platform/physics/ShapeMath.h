@@ -12,6 +12,7 @@ struct Contact {
     Vector3 normal{0, 1, 0}; // unit, from b towards a: moving a by normal·depth separates them
     float depth = 0.0f;      // > 0 penetrating, < 0 separated by -depth
     Vector3 point{0};        // on or near b's surface
+    bool onEdge = false;     // the point lies on an edge or corner of box b, not inside a face
 };
 
 // Contact of a against b; false when they are farther apart than margin.

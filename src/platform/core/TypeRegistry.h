@@ -35,7 +35,7 @@ public:
     template <class T>
     TypeInfo& Register(std::string_view qualifiedName) {
         TypeInfo info{Dotted(qualifiedName), {}, std::type_index(typeid(T)), KindOf<T>(), {}};
-        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info.create = [] { return std::unique_ptr<Object>(new T()); };
         return Add(std::move(info));
     }

@@ -82,6 +82,15 @@ public:
     virtual bool BeginList(const char* name, std::size_t& count) = 0;
     virtual void EndList() = 0;
 
+    // Marks the next field (a reference, or a list of references) as one that content must
+    // set: the content validator reports it when it is empty. Other visitors ignore the mark.
+    virtual void RequireNext() {}
+    template <class T>
+    void Required(const char* name, T& value) {
+        RequireNext();
+        (*this)(name, value);
+    }
+
     template <class T>
     void operator()(const char* name, T& value) {
         if constexpr (IsVector<T>::value) {

@@ -27,6 +27,8 @@ public:
     // Screen-space UI over everything.
     virtual void DrawOverlay(const UiPass& ui) = 0;
     virtual void EndFrame(RenderStats& stats) = 0;
+    // Waits until the GPU has finished the frame (timing: an offscreen swap can skip work).
+    virtual void Finish() {}
 
     // Writes the last drawn frame (the back buffer) to a PNG; false with a log line.
     virtual bool Screenshot(const std::string& path) = 0;

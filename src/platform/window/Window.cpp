@@ -36,6 +36,7 @@ struct Window::Impl {
     bool ownsSdl = false;
     std::string renderer;
     std::vector<SDL_GameController*> controllers;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(false);
 
     void UpdateScreen() {
         if (!window || !world) return;
@@ -63,6 +64,7 @@ Window::~Window() { Close(); }
 
 bool Window::isOpen() const { return impl->window != nullptr; }
 const std::string& Window::glRenderer() const { return impl->renderer; }
+std::shared_ptr<const bool> Window::contextAlive() const { return impl->alive; }
 
 // ---- open and close -------------------------------------------------------------------------
 namespace {
@@ -122,6 +124,8 @@ bool Window::Open(const WindowOptions& options, World& world) {
         return false;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0); // may fail (offscreen): frames then run unthrottled
+    // A fresh flag per context: backends made for an earlier context stay told it is gone.
+    impl->alive = std::make_shared<bool>(true);
 
     const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     impl->renderer = r ? r : "";
@@ -136,6 +140,7 @@ bool Window::Open(const WindowOptions& options, World& world) {
 void Window::Close() {
     for (SDL_GameController* c : impl->controllers) SDL_GameControllerClose(c);
     impl->controllers.clear();
+    *impl->alive = false;
     if (impl->context) SDL_GL_DeleteContext(impl->context);
     if (impl->window) SDL_DestroyWindow(impl->window);
     impl->context = nullptr;

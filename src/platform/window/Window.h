@@ -53,6 +53,8 @@ public:
 
     // The GL renderer string ("llvmpipe (LLVM 15.0.6, 256 bits)"), empty before Open.
     const std::string& glRenderer() const;
+    // True while this window's GL context exists; hand it to CreateGlRenderBackend.
+    std::shared_ptr<const bool> contextAlive() const;
 
 private:
     struct Impl;

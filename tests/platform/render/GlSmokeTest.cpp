@@ -75,7 +75,7 @@ struct GlScene : RenderTest::RenderWorld {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         LogCapture quiet;
         if (!window.Open(WindowOptions{}, *world)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
-        auto backend = CreateGlRenderBackend();
+        auto backend = CreateGlRenderBackend(window.contextAlive());
         ASSERT_NE(backend, nullptr);
         Render().SetBackend(std::move(backend));
     }

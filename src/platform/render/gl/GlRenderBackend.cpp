@@ -152,18 +152,23 @@ struct StreamBuffer {
 
 class GlRenderBackend final : public IRenderBackend {
 public:
+    explicit GlRenderBackend(std::shared_ptr<const bool> alive) : contextAlive(std::move(alive)) {}
     bool Init();
     ~GlRenderBackend() override;
 
     const char* name() const override { return "OpenGL 3.3"; }
-    bool drawsFrames() const override { return true; }
+    bool drawsFrames() const override { return ContextAlive(); }
     void BeginFrame(const FrameSettings& settings) override;
     void DrawView(const RenderView& view, const UiPass* worldUi) override;
     void DrawOverlay(const UiPass& ui) override;
     void EndFrame(RenderStats& stats) override;
+    void Finish() override {
+        if (ContextAlive()) glFinish();
+    }
     bool Screenshot(const std::string& path) override;
 
 private:
+    bool ContextAlive() const { return !contextAlive || *contextAlive; }
     Program* MeshProgram(int shaderId);
     void SetViewUniforms(const Program& p, const RenderView& view);
     GLuint Texture(const Texture2D* t);
@@ -194,6 +199,7 @@ private:
     int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0;
     bool msaaActive = false, msaaBroken = false;
 
+    std::shared_ptr<const bool> contextAlive;
     FrameSettings frame;
     int drawCalls = 0;
     int frameCount = 0;
@@ -239,6 +245,7 @@ bool GlRenderBackend::Init() {
 }
 
 GlRenderBackend::~GlRenderBackend() {
+    if (!ContextAlive()) return;
     lit.Release();
     shadow.Release();
     quad.Release();
@@ -681,6 +688,10 @@ void GlRenderBackend::DrawOverlay(const UiPass& ui) {
 
 // ---- screenshots ----------------------------------------------------------------------------
 bool GlRenderBackend::Screenshot(const std::string& path) {
+    if (!ContextAlive()) {
+        Log::Error("Screenshot " + path + ": the window is closed");
+        return false;
+    }
     const int w = frame.width, h = frame.height;
     if (w <= 0 || h <= 0) {
         Log::Error("Screenshot " + path + ": nothing has been drawn yet");
@@ -714,7 +725,11 @@ bool GlRenderBackend::Screenshot(const std::string& path) {
 
 } // namespace
 
-std::unique_ptr<IRenderBackend> CreateGlRenderBackend() {
+std::unique_ptr<IRenderBackend> CreateGlRenderBackend(std::shared_ptr<const bool> contextAlive) {
+    if (contextAlive && !*contextAlive) {
+        Log::Error("Renderer: the window's OpenGL context is closed");
+        return nullptr;
+    }
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version) {
         Log::Error("Renderer: no current OpenGL context");
@@ -724,7 +739,7 @@ std::unique_ptr<IRenderBackend> CreateGlRenderBackend() {
         Log::Error(std::string("Renderer: OpenGL 3.3 core is required, the context offers ") + version);
         return nullptr;
     }
-    auto backend = std::make_unique<GlRenderBackend>();
+    auto backend = std::make_unique<GlRenderBackend>(std::move(contextAlive));
     if (!backend->Init()) {
         Log::Error("Renderer: the built-in shaders could not be set up");
         return nullptr;

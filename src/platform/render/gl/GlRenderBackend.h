@@ -9,7 +9,9 @@
 namespace Engine {
 
 // Null (with one log line) when the current context is not GL 3.3 core or the built-in shaders
-// do not compile.
-std::unique_ptr<IRenderBackend> CreateGlRenderBackend();
+// do not compile. `contextAlive` (the window's Window::contextAlive()) turns false when the
+// context goes away; the backend then draws nothing and releases nothing (the context took its
+// objects with it), so the window and the world may be torn down in either order.
+std::unique_ptr<IRenderBackend> CreateGlRenderBackend(std::shared_ptr<const bool> contextAlive = nullptr);
 
 } // namespace Engine

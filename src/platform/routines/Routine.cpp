@@ -27,9 +27,7 @@ Promise::~Promise() {
     if (child) child.destroy();
 }
 
-Routine Promise::get_return_object() noexcept {
-    return Routine(std::coroutine_handle<Promise>::from_promise(*this));
-}
+Routine Promise::get_return_object() noexcept { return Routine(std::coroutine_handle<Promise>::from_promise(*this)); }
 
 void Promise::unhandled_exception() {
     std::string what = "unknown exception";

@@ -92,7 +92,7 @@ struct FinalAwaiter {
 };
 
 struct Promise {
-    State* state = nullptr;              // set when the routine is started (or nested)
+    State* state = nullptr;                // set when the routine is started (or nested)
     std::coroutine_handle<Promise> parent; // the routine awaiting this one, if nested
     std::coroutine_handle<Promise> child;  // the nested routine this one awaits (owned)
 

@@ -98,16 +98,13 @@ void StopAllRoutines(Component& host);
 namespace RoutineDetail {
 // Keeps a callable (and what it captured by value) alive in a coroutine frame for as long as
 // the routine it makes runs.
-template <class F>
-Routine HoldCallable(F callable) {
-    co_await callable();
-}
+template <class F> Routine HoldCallable(F callable) { co_await callable(); }
 } // namespace RoutineDetail
 
 // Starts the routine returned by `callable()`, keeping the callable itself alive meanwhile.
 template <class F>
-    requires(std::is_invocable_r_v<Routine, std::decay_t<F>&> && !std::is_same_v<std::decay_t<F>, Routine>)
-RoutineHandle StartRoutine(Component& host, F&& callable) {
+requires(std::is_invocable_r_v<Routine, std::decay_t<F>&> && !std::is_same_v<std::decay_t<F>, Routine>) RoutineHandle
+    StartRoutine(Component& host, F&& callable) {
     return StartRoutine(host, RoutineDetail::HoldCallable(std::decay_t<F>(std::forward<F>(callable))));
 }
 

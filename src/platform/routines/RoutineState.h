@@ -24,16 +24,16 @@ struct State {
     std::coroutine_handle<Promise> leaf; // the innermost nested routine, the one to resume
 
     WaitKind wait = WaitKind::None;
-    int waitFrame = 0;              // frame in which the wait began
-    double resumeAt = 0.0;          // clock value (seconds) for timed waits
+    int waitFrame = 0;                // frame in which the wait began
+    double resumeAt = 0.0;            // clock value (seconds) for timed waits
     std::uint64_t endOfFramePass = 0; // end-of-frame passes already begun when the wait began
     std::function<bool()> predicate;
 
-    bool busy = false;        // resuming or testing its predicate: stopping must wait
+    bool busy = false; // resuming or testing its predicate: stopping must wait
     bool stopRequested = false;
-    bool finished = false;    // ran to its end or failed
-    bool failed = false;      // threw
-    bool done = false;        // frame destroyed; the entry leaves the list at the next compaction
+    bool finished = false; // ran to its end or failed
+    bool failed = false;   // threw
+    bool done = false;     // frame destroyed; the entry leaves the list at the next compaction
 };
 
 } // namespace RoutineDetail

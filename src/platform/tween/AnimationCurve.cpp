@@ -37,7 +37,8 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
 }
 
 void AnimationCurve::Sort() {
-    std::stable_sort(keyList.begin(), keyList.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keyList.begin(), keyList.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
@@ -60,8 +61,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (time >= last.time) return last.value;
 
     // The segment [k0, k1) holding `time`.
-    auto next = std::upper_bound(keyList.begin(), keyList.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(keyList.begin(), keyList.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k1 = *next;
     const Keyframe& k0 = *(next - 1);
     const float span = k1.time - k0.time;

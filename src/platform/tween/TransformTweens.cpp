@@ -53,7 +53,9 @@ public:
         Transform* x = transform.Get();
         if (!x) return;
         float p = Progress(t);
-        Quaternion q = p == 1.0f ? endValue : p == 0.0f ? startValue : glm::normalize(glm::slerp(startValue, endValue, p));
+        Quaternion q = p == 1.0f   ? endValue
+                       : p == 0.0f ? startValue
+                                   : glm::normalize(glm::slerp(startValue, endValue, p));
         local ? x->SetLocalRotation(q) : x->SetRotation(q);
     }
 
@@ -97,8 +99,7 @@ Tween Tween::LocalMove(Transform& t, Vector3 end, float duration) {
 namespace {
 Tween MoveAxis(Transform& t, int axis, bool local, float end, float duration) {
     return TransformValue<float>(
-        t, end, duration,
-        [axis, local](Transform& x) { return (local ? x.localPosition() : x.position())[axis]; },
+        t, end, duration, [axis, local](Transform& x) { return (local ? x.localPosition() : x.position())[axis]; },
         [axis, local](Transform& x, float v) {
             Vector3 p = local ? x.localPosition() : x.position();
             p[axis] = v;
@@ -258,8 +259,8 @@ private:
         return Point(segment, s);
     }
 
-    std::vector<Vector3> nodes;  // start position + waypoints, without repeats
-    std::vector<float> lengths;  // distance along the curve at each sample
+    std::vector<Vector3> nodes; // start position + waypoints, without repeats
+    std::vector<float> lengths; // distance along the curve at each sample
 };
 
 } // namespace

@@ -208,10 +208,18 @@ Sequence& Sequence::Add(int where, float at, Tween tween) {
     item.span = child->Total();
     double insertAt = 0.0;
     switch (where) {
-    case APPEND: insertAt = seq->duration; break;
-    case JOIN: insertAt = seq->lastInsert; break;
-    case INSERT: insertAt = std::max(0.0f, at); break;
-    case PREPEND: seq->Shift(child->delay + item.span); break;
+    case APPEND:
+        insertAt = seq->duration;
+        break;
+    case JOIN:
+        insertAt = seq->lastInsert;
+        break;
+    case INSERT:
+        insertAt = std::max(0.0f, at);
+        break;
+    case PREPEND:
+        seq->Shift(child->delay + item.span);
+        break;
     }
     item.start = insertAt + child->delay;
     item.tween = std::move(child);
@@ -227,7 +235,8 @@ Sequence& Sequence::Prepend(Tween tween) { return Add(PREPEND, 0.0f, std::move(t
 
 Sequence& Sequence::AppendInterval(float seconds) {
     auto c = Lock();
-    if (auto* seq = dynamic_cast<SequenceCore*>(c.get()); seq && !seq->started) seq->duration += std::max(0.0f, seconds);
+    if (auto* seq = dynamic_cast<SequenceCore*>(c.get()); seq && !seq->started)
+        seq->duration += std::max(0.0f, seconds);
     return *this;
 }
 

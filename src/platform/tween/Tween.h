@@ -12,10 +12,10 @@
 // tween is the one it starts from). Time spent before a tween existed never counts: a tween
 // created during a frame takes its first step (at its start value) in that frame's update.
 //
-// Callbacks run on the main thread during the tween update. They may start or kill tweens,
-// this one included. A tween whose target (SetTarget; the transform for the Transform
-// shortcuts) has died is killed at its next update without any callback, since its
-// callbacks usually belong to the dead object's owner.
+// Callbacks run on the main thread during the tween update, or at once inside Kill and
+// Complete. They may start or kill tweens, this one included. A tween whose target (SetTarget; the transform for the
+// Transform shortcuts) has died is killed at its next update without any callback, since its callbacks usually belong
+// to the dead object's owner.
 //
 // Sections: Tween · transform shortcuts · Sequence
 #pragma once
@@ -68,7 +68,7 @@ public:
     static Tween Value(Vector4 from, Vector4 to, float duration, std::function<void(Vector4)> onValue);
 
     // ---- transform shortcuts (target: the transform; manager: the transform's world's)
-    static Tween Move(Transform& t, Vector3 endValue, float duration);      // world position
+    static Tween Move(Transform& t, Vector3 endValue, float duration); // world position
     static Tween LocalMove(Transform& t, Vector3 endValue, float duration);
     static Tween MoveX(Transform& t, float endValue, float duration);
     static Tween MoveY(Transform& t, float endValue, float duration);
@@ -76,7 +76,7 @@ public:
     static Tween LocalMoveX(Transform& t, float endValue, float duration);
     static Tween LocalMoveY(Transform& t, float endValue, float duration);
     static Tween LocalMoveZ(Transform& t, float endValue, float duration);
-    static Tween Scale(Transform& t, Vector3 endValue, float duration);      // local scale
+    static Tween Scale(Transform& t, Vector3 endValue, float duration); // local scale
     static Tween Scale(Transform& t, float endValue, float duration);
     static Tween Rotate(Transform& t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
     static Tween LocalRotate(Transform& t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);

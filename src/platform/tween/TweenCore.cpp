@@ -63,14 +63,15 @@ void TweenCore::Goto(double pos) {
 
 // ---- SequenceCore ------------------------------------------------------------------------
 void SequenceCore::Insert(Item item) {
-    auto at = std::upper_bound(items.begin(), items.end(), item.start,
-                               [](double s, const Item& i) { return s < i.start; });
+    auto at =
+        std::upper_bound(items.begin(), items.end(), item.start, [](double s, const Item& i) { return s < i.start; });
     duration = std::max(duration, item.start + item.span);
     items.insert(at, std::move(item));
 }
 
 void SequenceCore::Shift(double seconds) {
-    for (Item& i : items) i.start += seconds;
+    for (Item& i : items)
+        i.start += seconds;
     duration += seconds;
 }
 
@@ -123,7 +124,8 @@ void SequenceCore::Goto(double pos) {
                 Play(prevLocal, 0.0, true); // rewind the parts to their start values
                 Rewound();
             } else if (!backward) {
-                for (Item& i : items) i.done = false;
+                for (Item& i : items)
+                    i.done = false;
                 prevLocal = -1.0;
             }
         }

@@ -37,7 +37,7 @@ public:
     // settings
     double duration = 0.0; // of one loop
     double delay = 0.0;
-    int loops = 1;         // -1: forever
+    int loops = 1; // -1: forever
     LoopType loopType = LoopType::Restart;
     Ease ease = DEFAULT_EASE;
     std::unique_ptr<AnimationCurve> curve; // replaces ease when set
@@ -80,8 +80,7 @@ protected:
 };
 
 // ---- ValueTween --------------------------------------------------------------------------
-template <class T>
-class ValueTween : public TweenCore {
+template <class T> class ValueTween : public TweenCore {
 public:
     std::function<T()> getter;
     std::function<void(T)> setter;

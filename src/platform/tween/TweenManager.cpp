@@ -81,6 +81,11 @@ void TweenManager::KillCore(TweenCore& core, bool complete) {
         Log::Warning("Tween: a tween inside a Sequence is controlled by its Sequence");
         return;
     }
+    if (core.TargetDead()) { // its callbacks belong to the dead object's owner
+        core.MarkKilled();
+        holes = true;
+        return;
+    }
     if (complete) {
         CompleteCore(core);
         return;
@@ -97,20 +102,23 @@ void TweenManager::CompleteCore(TweenCore& core) {
         return;
     }
     Busy busy(*this);
+    if (core.TargetDead()) {
+        core.MarkKilled();
+        holes = true;
+        return;
+    }
     core.completing = true;
-    if (!core.TargetDead()) {
-        if (!core.started) {
-            core.delayElapsed = core.delay;
-            core.Startup();
-        }
-        if (!core.killed) {
-            if (core.loops < 0) core.loops = 1; // forever: complete the loop it is in
-            core.position = core.Total();
-            core.Goto(core.position);
-            InvokeTweenCallback(core.onUpdate);
-            core.completed = true;
-            if (!core.killed) InvokeTweenCallback(core.onComplete);
-        }
+    if (!core.started) {
+        core.delayElapsed = core.delay;
+        core.Startup();
+    }
+    if (!core.killed) {
+        if (core.loops < 0) core.loops = 1; // forever: complete the loop it is in
+        core.position = core.Total();
+        core.Goto(core.position);
+        InvokeTweenCallback(core.onUpdate);
+        core.completed = true;
+        if (!core.killed) InvokeTweenCallback(core.onComplete);
     }
     if (!core.killed) {
         core.MarkKilled();
@@ -169,7 +177,8 @@ bool TweenManager::IsTweening(const Object* target) const {
 
 int TweenManager::ActiveCount() const {
     int n = 0;
-    for (auto& t : tweens) n += t && !t->killed;
+    for (auto& t : tweens)
+        n += t && !t->killed;
     return n;
 }
 

@@ -45,12 +45,24 @@ struct WaitCase {
 
 Routine WaitOnce(WaitOn wait, const bool* flag, World* world, int* resumed) {
     switch (wait) {
-    case WaitOn::Seconds: co_await WaitForSeconds(0.5f); break;
-    case WaitOn::SecondsZero: co_await WaitForSeconds(0.0f); break;
-    case WaitOn::Realtime: co_await WaitForSecondsRealtime(0.5f); break;
-    case WaitOn::NextFrame: co_await NextFrame{}; break;
-    case WaitOn::Until: co_await WaitUntil([flag] { return *flag; }); break;
-    case WaitOn::While: co_await WaitWhile([flag] { return !*flag; }); break;
+    case WaitOn::Seconds:
+        co_await WaitForSeconds(0.5f);
+        break;
+    case WaitOn::SecondsZero:
+        co_await WaitForSeconds(0.0f);
+        break;
+    case WaitOn::Realtime:
+        co_await WaitForSecondsRealtime(0.5f);
+        break;
+    case WaitOn::NextFrame:
+        co_await NextFrame{};
+        break;
+    case WaitOn::Until:
+        co_await WaitUntil([flag] { return *flag; });
+        break;
+    case WaitOn::While:
+        co_await WaitWhile([flag] { return !*flag; });
+        break;
     }
     *resumed = world->time.frameCount;
 }
@@ -77,16 +89,29 @@ TEST_P(WaitResumes, InTheExpectedFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, WaitResumes,
-    ::testing::Values(WaitCase{"Seconds", WaitOn::Seconds, 1.0f, 4}, WaitCase{"SecondsFrozen", WaitOn::Seconds, 0.0f, 0},
-                      WaitCase{"SecondsHalfSpeed", WaitOn::Seconds, 0.5f, 8},
-                      WaitCase{"SecondsZero", WaitOn::SecondsZero, 1.0f, 1},
-                      WaitCase{"SecondsZeroFrozen", WaitOn::SecondsZero, 0.0f, 1},
-                      WaitCase{"Realtime", WaitOn::Realtime, 1.0f, 4}, WaitCase{"RealtimeFrozen", WaitOn::Realtime, 0.0f, 4},
-                      WaitCase{"NextFrame", WaitOn::NextFrame, 1.0f, 1},
-                      WaitCase{"NextFrameFrozen", WaitOn::NextFrame, 0.0f, 1}, WaitCase{"Until", WaitOn::Until, 1.0f, 3},
-                      WaitCase{"UntilFrozen", WaitOn::Until, 0.0f, 3}, WaitCase{"While", WaitOn::While, 1.0f, 3},
-                      WaitCase{"WhileFrozen", WaitOn::While, 0.0f, 3}),
+    ::testing::Values(
+        WaitCase{"Seconds", WaitOn::Seconds, 1.0f, 4}, WaitCase{"SecondsFrozen", WaitOn::Seconds, 0.0f, 0},
+        WaitCase{"SecondsHalfSpeed", WaitOn::Seconds, 0.5f, 8}, WaitCase{"SecondsZero", WaitOn::SecondsZero, 1.0f, 1},
+        WaitCase{"SecondsZeroFrozen", WaitOn::SecondsZero, 0.0f, 1}, WaitCase{"Realtime", WaitOn::Realtime, 1.0f, 4},
+        WaitCase{"RealtimeFrozen", WaitOn::Realtime, 0.0f, 4}, WaitCase{"NextFrame", WaitOn::NextFrame, 1.0f, 1},
+        WaitCase{"NextFrameFrozen", WaitOn::NextFrame, 0.0f, 1}, WaitCase{"Until", WaitOn::Until, 1.0f, 3},
+        WaitCase{"UntilFrozen", WaitOn::Until, 0.0f, 3}, WaitCase{"While", WaitOn::While, 1.0f, 3},
+        WaitCase{"WhileFrozen", WaitOn::While, 0.0f, 3}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
+
+Routine AlreadyTrue(Journal* j) {
+    j->Add("before");
+    co_await WaitUntil([] { return true; });
+    co_await WaitWhile([] { return false; });
+    j->Add("after");
+}
+
+TEST_F(Routines, ConditionsThatAlreadyHoldDoNotCostAFrame) {
+    journal.lines.clear();
+    host->journal = nullptr;
+    StartRoutine(*host, AlreadyTrue(&journal));
+    EXPECT_EQ(journal.Joined(), "before after");
+}
 
 Routine Ticker(int* ticks, int* destroyed, float seconds) {
     FrameSentinel s{destroyed};
@@ -276,8 +301,8 @@ TEST_F(Routines, DoesNotStartOnAnInactiveObject) {
     EXPECT_FALSE(static_cast<bool>(h));
     EXPECT_TRUE(journal.lines.empty()) << "the body must not run";
     EXPECT_EQ(framesDestroyed, 0) << "a routine that never ran has no locals to destroy";
-    EXPECT_TRUE(log.Contains(LogLevel::Error,
-                             "Coroutine couldn't be started because the the game object 'Host' is inactive!"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "Coroutine couldn't be started because the the game object 'Host' is inactive!"));
     auto detached = GameObject::CreateDetached("Loose");
     Probe* loose = detached->AddComponent<Probe>();
     EXPECT_FALSE(static_cast<bool>(StartRoutine(*loose, RunsUntilFirstWait(&journal, &framesDestroyed))));

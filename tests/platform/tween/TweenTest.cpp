@@ -40,22 +40,23 @@ TEST_P(EaseValues, MatchTheFormulaAtKnownTimes) {
     EXPECT_NEAR(v, 10.0f + 10.0f * c.progress, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Eases, EaseValues,
-    ::testing::Values(EaseCase{"Linear", Ease::Linear, 2, 0.25f}, EaseCase{"InSineHalf", Ease::InSine, 4, 0.2928932f},
-                      EaseCase{"OutSineHalf", Ease::OutSine, 4, 0.7071068f},
-                      EaseCase{"InOutSineQuarter", Ease::InOutSine, 2, 0.1464466f},
-                      EaseCase{"InOutSineThreeQuarters", Ease::InOutSine, 6, 0.8535534f},
-                      EaseCase{"InQuadHalf", Ease::InQuad, 4, 0.25f}, EaseCase{"OutQuadHalf", Ease::OutQuad, 4, 0.75f},
-                      EaseCase{"InOutQuadQuarter", Ease::InOutQuad, 2, 0.125f},
-                      EaseCase{"InOutQuadThreeQuarters", Ease::InOutQuad, 6, 0.875f},
-                      EaseCase{"InCubicHalf", Ease::InCubic, 4, 0.125f},
-                      // 1 + 2.70158 (t-1)^3 + 1.70158 (t-1)^2 overshoots past the end.
-                      EaseCase{"OutBackHalf", Ease::OutBack, 4, 1.0876975f},
-                      EaseCase{"OutBackThreeQuarters", Ease::OutBack, 6, 1.0641365f},
-                      EaseCase{"OutBounceQuarter", Ease::OutBounce, 2, 0.47265625f},
-                      EaseCase{"AnyEaseEndsExactly", Ease::OutElastic, 8, 1.0f}),
-    [](const ::testing::TestParamInfo<EaseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Eases, EaseValues,
+                         ::testing::Values(EaseCase{"Linear", Ease::Linear, 2, 0.25f},
+                                           EaseCase{"InSineHalf", Ease::InSine, 4, 0.2928932f},
+                                           EaseCase{"OutSineHalf", Ease::OutSine, 4, 0.7071068f},
+                                           EaseCase{"InOutSineQuarter", Ease::InOutSine, 2, 0.1464466f},
+                                           EaseCase{"InOutSineThreeQuarters", Ease::InOutSine, 6, 0.8535534f},
+                                           EaseCase{"InQuadHalf", Ease::InQuad, 4, 0.25f},
+                                           EaseCase{"OutQuadHalf", Ease::OutQuad, 4, 0.75f},
+                                           EaseCase{"InOutQuadQuarter", Ease::InOutQuad, 2, 0.125f},
+                                           EaseCase{"InOutQuadThreeQuarters", Ease::InOutQuad, 6, 0.875f},
+                                           EaseCase{"InCubicHalf", Ease::InCubic, 4, 0.125f},
+                                           // 1 + 2.70158 (t-1)^3 + 1.70158 (t-1)^2 overshoots past the end.
+                                           EaseCase{"OutBackHalf", Ease::OutBack, 4, 1.0876975f},
+                                           EaseCase{"OutBackThreeQuarters", Ease::OutBack, 6, 1.0641365f},
+                                           EaseCase{"OutBounceQuarter", Ease::OutBounce, 2, 0.47265625f},
+                                           EaseCase{"AnyEaseEndsExactly", Ease::OutElastic, 8, 1.0f}),
+                         [](const ::testing::TestParamInfo<EaseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Tweens, DefaultEaseIsOutQuad) {
     float v = 0.0f;
@@ -82,22 +83,21 @@ const float INF = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Curves, CurveValues,
-    ::testing::Values(
-        CurveCase{"NoKeys", {}, 0.5f, 0.0f}, CurveCase{"OneKey", {Keyframe(1, 3)}, 7.0f, 3.0f},
-        // h10 * m0 + h01 at s = 0.5: 0.125 * 2 + 0.5
-        CurveCase{"Tangents", {Keyframe(0, 0, 0, 2), Keyframe(1, 1, 0, 0)}, 0.5f, 0.75f},
-        // tangents are per unit time: the same curve stretched over 2 s
-        CurveCase{"TangentsScaleWithSpan", {Keyframe(0, 0, 0, 1), Keyframe(2, 1, 0, 0)}, 1.0f, 0.75f},
-        CurveCase{"FlatTangentsQuarter", {Keyframe(0, 0), Keyframe(1, 1)}, 0.25f, 0.15625f},
-        CurveCase{"ClampBefore", {Keyframe(1, 2), Keyframe(2, 5)}, -3.0f, 2.0f},
-        CurveCase{"ClampAfter", {Keyframe(1, 2), Keyframe(2, 5)}, 9.0f, 5.0f},
-        CurveCase{"AtAKey", {Keyframe(0, 0), Keyframe(1, 4), Keyframe(2, 0)}, 1.0f, 4.0f},
-        CurveCase{"SecondSegment", {Keyframe(0, 0), Keyframe(1, 4), Keyframe(2, 0)}, 1.5f, 2.0f},
-        CurveCase{"UnsortedKeys", {Keyframe(2, 0), Keyframe(0, 0), Keyframe(1, 4)}, 1.5f, 2.0f},
-        CurveCase{"StepOutTangent", {Keyframe(0, 1, 0, INF), Keyframe(1, 3)}, 0.99f, 1.0f},
-        CurveCase{"StepInTangent", {Keyframe(0, 1), Keyframe(1, 3, INF, 0)}, 0.5f, 1.0f},
-        CurveCase{"StepReachesNextKey", {Keyframe(0, 1, 0, INF), Keyframe(1, 3)}, 1.0f, 3.0f},
-        CurveCase{"HugeTangentIsAStep", {Keyframe(0, 1, 0, 1e30f), Keyframe(1, 3)}, 0.5f, 1.0f}),
+    ::testing::Values(CurveCase{"NoKeys", {}, 0.5f, 0.0f}, CurveCase{"OneKey", {Keyframe(1, 3)}, 7.0f, 3.0f},
+                      // h10 * m0 + h01 at s = 0.5: 0.125 * 2 + 0.5
+                      CurveCase{"Tangents", {Keyframe(0, 0, 0, 2), Keyframe(1, 1, 0, 0)}, 0.5f, 0.75f},
+                      // tangents are per unit time: the same curve stretched over 2 s
+                      CurveCase{"TangentsScaleWithSpan", {Keyframe(0, 0, 0, 1), Keyframe(2, 1, 0, 0)}, 1.0f, 0.75f},
+                      CurveCase{"FlatTangentsQuarter", {Keyframe(0, 0), Keyframe(1, 1)}, 0.25f, 0.15625f},
+                      CurveCase{"ClampBefore", {Keyframe(1, 2), Keyframe(2, 5)}, -3.0f, 2.0f},
+                      CurveCase{"ClampAfter", {Keyframe(1, 2), Keyframe(2, 5)}, 9.0f, 5.0f},
+                      CurveCase{"AtAKey", {Keyframe(0, 0), Keyframe(1, 4), Keyframe(2, 0)}, 1.0f, 4.0f},
+                      CurveCase{"SecondSegment", {Keyframe(0, 0), Keyframe(1, 4), Keyframe(2, 0)}, 1.5f, 2.0f},
+                      CurveCase{"UnsortedKeys", {Keyframe(2, 0), Keyframe(0, 0), Keyframe(1, 4)}, 1.5f, 2.0f},
+                      CurveCase{"StepOutTangent", {Keyframe(0, 1, 0, INF), Keyframe(1, 3)}, 0.99f, 1.0f},
+                      CurveCase{"StepInTangent", {Keyframe(0, 1), Keyframe(1, 3, INF, 0)}, 0.5f, 1.0f},
+                      CurveCase{"StepReachesNextKey", {Keyframe(0, 1, 0, INF), Keyframe(1, 3)}, 1.0f, 3.0f},
+                      CurveCase{"HugeTangentIsAStep", {Keyframe(0, 1, 0, 1e30f), Keyframe(1, 3)}, 0.5f, 1.0f}),
     [](const ::testing::TestParamInfo<CurveCase>& info) { return std::string(info.param.name); });
 
 TEST(AnimationCurveHelpers, LinearEaseInOutAndConstant) {
@@ -344,6 +344,7 @@ TEST_F(Tweens, ATweenWhoseTargetDiedIsKilledWithoutCallingIntoIt) {
     Object::Destroy(go);
     Step(1); // the object lives until the end of this frame
     int setsBefore = sets;
+    EXPECT_EQ(manager->KillAll(true), 2) << "completing them now must not call into the dead object either";
     Step(3);
     EXPECT_EQ(sets, setsBefore);
     EXPECT_EQ(callbacks, 0);
@@ -389,7 +390,9 @@ TEST_F(Tweens, LoopsRestartYoyoAndIncrement) {
         .SetEase(Ease::Linear)
         .SetLoops(2, LoopType::Yoyo)
         .OnComplete([&yoyoDone] { ++yoyoDone; });
-    Tween::Value(0.0f, 1.0f, 0.5f, [&inc](float x) { inc = x; }).SetEase(Ease::Linear).SetLoops(3, LoopType::Incremental);
+    Tween::Value(0.0f, 1.0f, 0.5f, [&inc](float x) { inc = x; })
+        .SetEase(Ease::Linear)
+        .SetLoops(3, LoopType::Incremental);
     Step(5); // 0.625 s: second loop, a quarter in
     EXPECT_NEAR(r, 0.25f, TOL);
     EXPECT_NEAR(y, 0.75f, TOL);
@@ -445,11 +448,10 @@ INSTANTIATE_TEST_SUITE_P(
         ShortcutCase{"Rotate",
                      [](Transform& t) { return Tween::Rotate(t, Vector3(0, 90, 0), 1.0f).SetEase(Ease::Linear); },
                      [](Transform& t) { return Rotation::Angle(t.rotation(), Rotation::Euler(0, 90, 0)) < 0.01f; }},
-        ShortcutCase{"LocalRotateBeyond360",
-                     [](Transform& t) {
-                         return Tween::LocalRotate(t, Vector3(0, 0, 360), 1.0f, RotateMode::FastBeyond360);
-                     },
-                     [](Transform& t) { return Rotation::Angle(t.localRotation(), IdentityRotation()) < 0.01f; }}),
+        ShortcutCase{
+            "LocalRotateBeyond360",
+            [](Transform& t) { return Tween::LocalRotate(t, Vector3(0, 0, 360), 1.0f, RotateMode::FastBeyond360); },
+            [](Transform& t) { return Rotation::Angle(t.localRotation(), IdentityRotation()) < 0.01f; }}),
     [](const ::testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Tweens, FastBeyond360TurnsAllTheWayRound) {

@@ -1,0 +1,436 @@
+// Sections: module and settings · building · queries · agents · types
+#include "platform/navigation/NavMesh.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshBuilder.h"
+#include "platform/navigation/NavMeshSettings.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Engine {
+
+namespace {
+constexpr int MAX_PATH_POLYS = 512;
+constexpr int QUERY_NODES = 4096;
+// A new destination this close to the current one slides the path's end instead of planning again.
+constexpr float RETARGET_SLIDE = 1.5f;
+constexpr float ARRIVE_EPSILON = 0.01f;
+
+const float* F(const Vector3& v) { return &v.x; }
+Vector3 V(const float* f) { return {f[0], f[1], f[2]}; }
+} // namespace
+
+struct NavMesh::Impl {
+    NavMeshSettings settings;
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtCrowd* crowd = nullptr;
+    dtQueryFilter filter;
+    int crowdCapacity = 0;
+    bool dirty = true;
+    std::vector<NavMeshAgent*> agents;
+    std::vector<Collider*> colliders;
+
+    ~Impl() { Free(); }
+    void Free() {
+        dtFreeCrowd(crowd);
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+        crowd = nullptr;
+        query = nullptr;
+        mesh = nullptr;
+        crowdCapacity = 0;
+    }
+    bool FindNearest(const Vector3& p, const Vector3& halfExtents, dtPolyRef& ref, Vector3& out) const {
+        if (!query) return false;
+        ref = 0;
+        float nearest[3];
+        if (dtStatusFailed(query->findNearestPoly(F(p), F(halfExtents), &filter, &ref, nearest)) || !ref) return false;
+        out = V(nearest);
+        return true;
+    }
+    bool MakeCrowd(int capacity) {
+        dtFreeCrowd(crowd);
+        crowd = dtAllocCrowd();
+        float maxRadius = settings.agentRadius;
+        for (NavMeshAgent* a : agents) maxRadius = std::max(maxRadius, a->radius);
+        if (!crowd || !crowd->init(capacity, std::max(maxRadius, 0.1f), mesh)) {
+            Log::Error("NavMesh: could not create the crowd");
+            dtFreeCrowd(crowd);
+            crowd = nullptr;
+            crowdCapacity = 0;
+            return false;
+        }
+        crowdCapacity = capacity;
+        // Avoidance qualities, from few velocity samples to many.
+        const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
+        for (int i = 0; i < 4; ++i) {
+            dtObstacleAvoidanceParams p;
+            std::memcpy(&p, crowd->getObstacleAvoidanceParams(0), sizeof(p));
+            p.velBias = 0.5f;
+            p.adaptiveDivs = divs[i];
+            p.adaptiveRings = rings[i];
+            p.adaptiveDepth = depth[i];
+            crowd->setObstacleAvoidanceParams(i, &p);
+        }
+        return true;
+    }
+};
+
+// ---- module and settings -------------------------------------------------------------------
+NavMesh::NavMesh(World& w) : world(w), impl(std::make_unique<Impl>()) {
+    impl->filter.setIncludeFlags(1);
+    impl->filter.setExcludeFlags(0);
+    sceneLoadedHandle = world.scenes.sceneLoaded.Add([this](Scene&) { MarkDirty(); });
+}
+
+NavMesh::~NavMesh() {
+    world.scenes.sceneLoaded.Remove(sceneLoadedHandle);
+    for (NavMeshAgent* a : impl->agents) a->crowdIndex = -1;
+}
+
+NavMesh* NavMesh::Of(const Component* component) {
+    World* w = component ? component->world() : nullptr;
+    return w ? &w->Module<NavMesh>() : nullptr;
+}
+
+void NavMesh::ApplySettings(const NavMeshSettings& s) {
+    std::string path = impl->settings.AssetPath();
+    impl->settings.agentRadius = s.agentRadius;
+    impl->settings.agentHeight = s.agentHeight;
+    impl->settings.agentMaxClimb = s.agentMaxClimb;
+    impl->settings.agentMaxSlope = s.agentMaxSlope;
+    impl->settings.cellSize = s.cellSize;
+    impl->settings.cellHeight = s.cellHeight;
+    impl->settings.minRegionSize = s.minRegionSize;
+    impl->settings.walkableLayers = s.walkableLayers;
+    impl->settings.obstacleLayers = s.obstacleLayers;
+    impl->settings.maxAgents = std::max(1, s.maxAgents);
+    impl->settings.SetAssetPath(s.AssetPath());
+    MarkDirty();
+}
+
+const NavMeshSettings& NavMesh::settings() const { return impl->settings; }
+
+void NavMesh::MarkDirty() { impl->dirty = true; }
+bool NavMesh::IsBuilt() const { return impl->mesh != nullptr; }
+
+int NavMesh::polygonCount() const {
+    if (!impl->mesh) return 0;
+    const dtNavMesh* m = impl->mesh;
+    int n = 0;
+    for (int i = 0; i < m->getMaxTiles(); ++i)
+        if (const dtMeshTile* t = m->getTile(i); t && t->header) n += t->header->polyCount;
+    return n;
+}
+
+// ---- building ------------------------------------------------------------------------------
+namespace {
+// Mask of the named layers; empty names give `fallback`.
+std::uint32_t MaskOf(const std::vector<std::string>& names, const Physics& physics, std::uint32_t fallback,
+                     const std::string& what) {
+    if (names.empty()) return fallback;
+    std::uint32_t mask = 0;
+    for (const std::string& n : names) {
+        int l = physics.NameToLayer(n);
+        if (l < 0)
+            Log::Error("NavMeshSettings: unknown layer \"" + n + "\" in " + what);
+        else
+            mask |= 1u << l;
+    }
+    return mask;
+}
+} // namespace
+
+bool NavMesh::Build() {
+    Impl& s = *impl;
+    s.dirty = false;
+    for (NavMeshAgent* a : s.agents) a->crowdIndex = -1, a->placementFailed = false;
+    s.Free();
+
+    Physics& physics = world.Module<Physics>();
+    physics.SyncTransforms();
+    std::uint32_t walkable = MaskOf(s.settings.walkableLayers, physics, LayerMask::ALL, "walkableLayers");
+    std::uint32_t obstacles = MaskOf(s.settings.obstacleLayers, physics, ~walkable, "obstacleLayers") & ~walkable;
+    NavMeshSource source;
+    physics.GetColliders(s.colliders);
+    for (Collider* c : s.colliders) {
+        if (c->isTrigger || dynamic_cast<CharacterController*>(c)) continue;
+        if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->isActiveAndEnabled() && !rb->isKinematic) continue;
+        if (c->GetComponent<NavMeshAgent>()) continue;
+        int layer = c->gameObject()->layer;
+        if (LayerMask::Contains(walkable, layer))
+            source.ground.push_back(c->GetWorldShape());
+        else if (LayerMask::Contains(obstacles, layer))
+            source.obstacles.push_back(c->GetWorldShape());
+    }
+    s.mesh = BuildRecastNavMesh(source, s.settings);
+    if (!s.mesh) return false;
+    s.query = dtAllocNavMeshQuery();
+    if (!s.query || dtStatusFailed(s.query->init(s.mesh, QUERY_NODES))) {
+        Log::Error("NavMesh: could not create the path query");
+        s.Free();
+        return false;
+    }
+    int capacity = std::max(s.settings.maxAgents, static_cast<int>(s.agents.size()));
+    if (!s.MakeCrowd(capacity)) {
+        s.Free();
+        return false;
+    }
+    for (NavMeshAgent* a : s.agents) EnsurePlaced(*a);
+    return true;
+}
+
+bool NavMesh::EnsureBuilt() {
+    if (impl->dirty) Build();
+    return impl->mesh != nullptr;
+}
+
+// ---- queries -------------------------------------------------------------------------------
+bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance) {
+    hit = NavMeshHit{};
+    if (!(maxDistance > 0.0f) || !EnsureBuilt()) return false;
+    dtPolyRef ref;
+    Vector3 p;
+    if (!impl->FindNearest(source, Vector3(maxDistance), ref, p)) return false;
+    float d = VectorMath::Distance(source, p);
+    if (d > maxDistance) return false;
+    hit = NavMeshHit{p, d, true};
+    return true;
+}
+
+bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path) {
+    path.corners.clear();
+    path.status = NavMeshPathStatus::Invalid;
+    if (!EnsureBuilt()) return false;
+    const Vector3 ext(2.0f);
+    dtPolyRef a, b;
+    Vector3 pa, pb;
+    if (!impl->FindNearest(from, ext, a, pa) || !impl->FindNearest(to, ext, b, pb)) return false;
+    dtPolyRef polys[MAX_PATH_POLYS];
+    int count = 0;
+    dtStatus st = impl->query->findPath(a, b, F(pa), F(pb), &impl->filter, polys, &count, MAX_PATH_POLYS);
+    if (dtStatusFailed(st) || count == 0) return false;
+    Vector3 end = pb;
+    if (polys[count - 1] != b) // partial: end at the nearest reachable point
+        impl->query->closestPointOnPoly(polys[count - 1], F(pb), &end.x, nullptr);
+    float straight[MAX_PATH_POLYS * 3];
+    int n = 0;
+    impl->query->findStraightPath(F(pa), F(end), polys, count, straight, nullptr, nullptr, &n, MAX_PATH_POLYS);
+    for (int i = 0; i < n; ++i) path.corners.push_back(V(&straight[i * 3]));
+    path.status = polys[count - 1] == b && !dtStatusDetail(st, DT_PARTIAL_RESULT) ? NavMeshPathStatus::Complete
+                                                                                  : NavMeshPathStatus::Partial;
+    return true;
+}
+
+// ---- agents --------------------------------------------------------------------------------
+void NavMesh::Register(NavMeshAgent* agent) {
+    if (std::find(impl->agents.begin(), impl->agents.end(), agent) == impl->agents.end()) impl->agents.push_back(agent);
+}
+
+void NavMesh::Unregister(NavMeshAgent* agent) {
+    auto& list = impl->agents;
+    auto it = std::find(list.begin(), list.end(), agent);
+    if (it == list.end()) return;
+    if (agent->crowdIndex >= 0 && impl->crowd) impl->crowd->removeAgent(agent->crowdIndex);
+    agent->crowdIndex = -1;
+    list.erase(it);
+}
+
+namespace {
+dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(0.01f, a.radius);
+    p.height = std::max(0.01f, a.height);
+    p.maxAcceleration = std::max(0.0f, a.acceleration);
+    p.maxSpeed = std::max(0.0f, maxSpeed);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    if (a.obstacleAvoidanceType != ObstacleAvoidanceType::None) {
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(a.obstacleAvoidanceType) - 1);
+    }
+    return p;
+}
+} // namespace
+
+bool NavMesh::EnsurePlaced(NavMeshAgent& a) {
+    if (a.crowdIndex >= 0) return true;
+    if (!EnsureBuilt() || !impl->crowd) return false;
+    Impl& s = *impl;
+    if (static_cast<int>(s.agents.size()) > s.crowdCapacity) {
+        // The crowd is full: a bigger one takes every agent again.
+        for (NavMeshAgent* other : s.agents) other->crowdIndex = -1;
+        if (!s.MakeCrowd(std::max(s.crowdCapacity * 2, static_cast<int>(s.agents.size())))) return false;
+        for (NavMeshAgent* other : s.agents)
+            if (other != &a) EnsurePlaced(*other);
+    }
+    Vector3 feet = a.transform()->position() - Vec3::Up * a.baseOffset;
+    dtPolyRef ref;
+    Vector3 onMesh;
+    const float* ext = s.crowd->getQueryHalfExtents();
+    if (!s.FindNearest(feet, V(ext), ref, onMesh)) {
+        if (!a.placementFailed)
+            Log::Warning("NavMeshAgent " + a.GetName() + ": not close enough to the NavMesh to be placed", a.gameObject());
+        a.placementFailed = true;
+        return false;
+    }
+    a.appliedSpeed = a.speed;
+    dtCrowdAgentParams p = ParamsOf(a, a.speed);
+    a.crowdIndex = s.crowd->addAgent(F(onMesh), &p);
+    if (a.crowdIndex < 0) return false;
+    a.placementFailed = false;
+    a.lastWritten = onMesh + Vec3::Up * a.baseOffset;
+    a.transform()->SetPosition(a.lastWritten);
+    if (a.pathSet) {
+        Vector3 goal = a.target;
+        a.pathSet = false;
+        SetDestination(a, goal);
+    }
+    return true;
+}
+
+bool NavMesh::SetDestination(NavMeshAgent& a, const Vector3& point) {
+    if (!EnsurePlaced(a)) {
+        Log::Error("NavMeshAgent " + a.GetName() + ": SetDestination needs an agent placed on the NavMesh", a.gameObject());
+        return false;
+    }
+    Impl& s = *impl;
+    dtPolyRef ref;
+    Vector3 goal;
+    Vector3 ext(std::max(2.0f, a.radius * 4.0f), std::max(4.0f, a.height * 2.0f), std::max(2.0f, a.radius * 4.0f));
+    if (!s.FindNearest(point, ext, ref, goal)) return false;
+    dtCrowdAgent* ag = s.crowd->getEditableAgent(a.crowdIndex);
+    bool near = a.pathSet && VectorMath::Distance(goal, V(ag->targetPos)) < RETARGET_SLIDE;
+    bool done = false;
+    if (near && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
+        // Chasing a target that moved a little: slide the end of the path along the mesh.
+        if (ag->corridor.moveTargetPosition(F(goal), s.query, &s.filter) &&
+            dtVdist(ag->corridor.getTarget(), F(goal)) < 0.05f) {
+            dtVcopy(ag->targetPos, ag->corridor.getTarget());
+            ag->targetRef = ag->corridor.getLastPoly();
+            done = true;
+        }
+    } else if (near && ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
+               ag->targetState != DT_CROWDAGENT_TARGET_VALID) {
+        done = true; // a plan to nearly the same point is under way
+    }
+    if (!done && !s.crowd->requestMoveTarget(a.crowdIndex, ref, F(goal))) return false;
+    if (!a.pathSet) a.remaining = VectorMath::Distance(V(ag->npos), goal);
+    a.target = goal;
+    a.pathSet = true;
+    return true;
+}
+
+void NavMesh::ResetPath(NavMeshAgent& a) {
+    a.pathSet = false;
+    a.remaining = 0.0f;
+    a.partial = false;
+    if (a.crowdIndex >= 0 && impl->crowd) impl->crowd->resetMoveTarget(a.crowdIndex);
+}
+
+bool NavMesh::Warp(NavMeshAgent& a, const Vector3& point) {
+    if (!EnsureBuilt() || !impl->crowd) return false;
+    Impl& s = *impl;
+    dtPolyRef ref;
+    Vector3 onMesh;
+    if (!s.FindNearest(point, V(s.crowd->getQueryHalfExtents()), ref, onMesh)) return false;
+    ResetPath(a);
+    if (a.crowdIndex >= 0) s.crowd->removeAgent(a.crowdIndex);
+    a.crowdIndex = -1;
+    a.transform()->SetPosition(onMesh + Vec3::Up * a.baseOffset);
+    a.currentVelocity = a.wantedVelocity = Vec3::Zero;
+    return EnsurePlaced(a);
+}
+
+void NavMesh::UpdateAgents(float dt) {
+    Impl& s = *impl;
+    if (s.agents.empty() || !EnsureBuilt() || !s.crowd || !(dt > 0.0f)) return;
+    for (size_t i = 0; i < s.agents.size(); ++i) {
+        NavMeshAgent& a = *s.agents[i];
+        if (!EnsurePlaced(a)) continue;
+        // Moved from outside (a spawn, a teleport): take the agent there, keeping its goal.
+        if (VectorMath::Distance(a.transform()->position(), a.lastWritten) > 1e-3f) {
+            bool had = a.pathSet;
+            Vector3 goal = a.target;
+            s.crowd->removeAgent(a.crowdIndex);
+            a.crowdIndex = -1;
+            a.pathSet = false;
+            if (!EnsurePlaced(a)) continue;
+            if (had) SetDestination(a, goal);
+        }
+        // Brake so as to stop at the stopping distance; stand while stopped.
+        float allowed = a.speed;
+        if (a.stopped || !a.pathSet)
+            allowed = 0.0f;
+        else if (a.autoBraking)
+            allowed = std::min(a.speed, std::sqrt(2.0f * std::max(0.0f, a.acceleration) *
+                                                  std::max(0.0f, a.remaining - a.stoppingDistance)));
+        if (a.remaining <= a.stoppingDistance + ARRIVE_EPSILON) allowed = 0.0f;
+        if (std::fabs(allowed - a.appliedSpeed) > 1e-4f) {
+            dtCrowdAgentParams p = ParamsOf(a, allowed);
+            s.crowd->updateAgentParameters(a.crowdIndex, &p);
+            a.appliedSpeed = allowed;
+        }
+    }
+    s.crowd->update(dt, nullptr);
+    for (size_t i = 0; i < s.agents.size(); ++i) {
+        NavMeshAgent& a = *s.agents[i];
+        if (a.crowdIndex < 0) continue;
+        const dtCrowdAgent* ag = s.crowd->getAgent(a.crowdIndex);
+        a.currentVelocity = V(ag->vel);
+        a.wantedVelocity = V(ag->dvel);
+        a.partial = ag->partial;
+        if (a.pathSet) {
+            if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+                float d = 0.0f;
+                Vector3 p = V(ag->npos);
+                for (int c = 0; c < ag->ncorners; ++c) {
+                    Vector3 corner = V(&ag->cornerVerts[c * 3]);
+                    d += VectorMath::Distance(p, corner);
+                    p = corner;
+                }
+                if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+                    d += VectorMath::Distance(p, V(ag->targetPos));
+                a.remaining = d;
+            } else {
+                a.remaining = VectorMath::Distance(V(ag->npos), a.target);
+            }
+        }
+        Transform* t = a.transform();
+        a.lastWritten = V(ag->npos) + Vec3::Up * a.baseOffset;
+        t->SetPosition(a.lastWritten);
+        Vector3 flat(ag->vel[0], 0.0f, ag->vel[2]);
+        if (a.updateRotation && glm::dot(flat, flat) > 1e-6f)
+            t->SetRotation(Rotation::RotateTowards(t->rotation(), Rotation::LookRotation(flat), a.angularSpeed * dt));
+    }
+}
+
+void NavMesh::OnPhase(FramePhase phase) {
+    if (phase == FramePhase::BeforeUpdate) UpdateAgents(world.time.deltaTime);
+}
+
+// ---- types ---------------------------------------------------------------------------------
+void RegisterNavigationTypes() {
+    auto& r = TypeRegistry::Instance();
+    r.Register<NavMeshAgent>("Engine::NavMeshAgent");
+    r.Register<NavMeshSettings>("Engine::NavMeshSettings");
+}
+
+} // namespace Engine

@@ -1,0 +1,35 @@
+// Data asset with the navmesh build settings: the agent the mesh is made for, the voxel size,
+// and which collider layers are walkable ground and which are obstacles.
+//
+// Content example:
+//   { "type": "Engine::NavMeshSettings", "agentRadius": 0.4, "walkableLayers": ["Ground"] }
+// Layers are named as in the physics settings, or by number ("7").
+#pragma once
+
+#include "platform/core/Asset.h"
+
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class FieldVisitor;
+
+class NavMeshSettings : public Asset {
+public:
+    float agentRadius = 0.5f;   // units; the mesh keeps this far from obstacles
+    float agentHeight = 2.0f;   // units; lower clearances are not walkable
+    float agentMaxClimb = 0.4f; // units; higher steps cut the mesh
+    float agentMaxSlope = 45.0f; // degrees
+    float cellSize = 0.2f;      // units, horizontal voxel size
+    float cellHeight = 0.1f;    // units, vertical voxel size
+    float minRegionSize = 8.0f; // cells (side); smaller islands are dropped
+    // Walkable ground; empty: every layer. Obstacles; empty: every layer that is not walkable.
+    std::vector<std::string> walkableLayers;
+    std::vector<std::string> obstacleLayers;
+    int maxAgents = 128; // crowd capacity; grows when more agents come
+
+    void Fields(FieldVisitor& f) override;
+};
+
+} // namespace Engine

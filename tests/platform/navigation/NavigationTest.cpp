@@ -1,0 +1,139 @@
+// Navmesh building from colliders, paths round obstacles, and agents that chase and arrive.
+#include "platform/physics/PhysicsTestSupport.h"
+
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSettings.h"
+
+using namespace Engine;
+using namespace PhysicsTest;
+
+namespace {
+
+struct NavigationTest : PhysicsFixture {
+    NavMesh* nav = nullptr;
+    BoxCollider* wall = nullptr;
+
+    NavigationTest() {
+        nav = &world->Module<NavMesh>();
+        NavMeshSettings s;
+        s.walkableLayers = {"7"};
+        s.agentRadius = 0.5f;
+        nav->ApplySettings(s);
+        Box("Ground", {0, -0.5f, 0}, {40, 1, 40}, GROUND);
+        wall = Box("Wall", {0, 1, 0}, {1, 2, 10}); // across the way from -x to +x, z in -5..5
+    }
+    NavMeshAgent* Agent(const Vector3& pos, float stopping) {
+        GameObject* go = Object("Zombie", pos);
+        go->SetActive(false);
+        auto* a = go->AddComponent<NavMeshAgent>();
+        a->stoppingDistance = stopping;
+        go->SetActive(true);
+        return a;
+    }
+    bool InsideWall(const Vector3& p, float margin) {
+        return std::abs(p.x) < 0.5f + margin && std::abs(p.z) < 5.0f + margin;
+    }
+};
+
+TEST_F(NavigationTest, PathGoesRoundTheObstacle) {
+    NavMeshPath path;
+    ASSERT_TRUE(nav->CalculatePath({-5, 0, 0}, {5, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+    ASSERT_GE(path.corners.size(), 3u);
+    float length = 0.0f;
+    for (size_t i = 1; i < path.corners.size(); ++i) {
+        Vector3 a = path.corners[i - 1], b = path.corners[i];
+        length += VectorMath::Distance(a, b);
+        for (int k = 0; k <= 20; ++k)
+            EXPECT_FALSE(InsideWall(a + (b - a) * (k / 20.0f), 0.3f)) << "segment " << i << " crosses the wall";
+    }
+    EXPECT_GT(length, 2.0f * std::sqrt(25.0f + 25.0f) - 0.5f) << "round an end of the wall, not through it";
+    EXPECT_NEAR(path.corners.back().x, 5.0f, 0.2f);
+
+    // Without the wall the way is straight.
+    wall->gameObject()->SetActive(false);
+    nav->MarkDirty();
+    ASSERT_TRUE(nav->CalculatePath({-5, 0, 0}, {5, 0, 0}, path));
+    EXPECT_EQ(path.corners.size(), 2u);
+}
+
+TEST_F(NavigationTest, SamplePositionFindsTheMeshNearby) {
+    NavMeshHit hit;
+    EXPECT_TRUE(nav->SamplePosition({3, 1.5f, 3}, hit, 2.0f));
+    EXPECT_NEAR(hit.position.y, 0.0f, 0.15f);
+    EXPECT_FALSE(nav->SamplePosition({3, 10, 3}, hit, 2.0f));
+    EXPECT_FALSE(nav->SamplePosition({0, 1, 0}, hit, 0.4f)) << "the wall's ground is cut out";
+    EXPECT_GT(nav->polygonCount(), 0);
+}
+
+TEST_F(NavigationTest, AgentWalksRoundTheWallAndStopsAtTheStoppingDistance) {
+    auto* agent = Agent({-5, 0, 0}, 1.0f);
+    ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_FALSE(agent->pathPending());
+    bool crossed = false;
+    float topSpeed = 0.0f;
+    for (int i = 0; i < 500; ++i) {
+        Steps(1);
+        crossed |= InsideWall(agent->transform()->position(), 0.0f);
+        topSpeed = std::max(topSpeed, glm::length(agent->velocity()));
+    }
+    Vector3 p = agent->transform()->position();
+    float d = VectorMath::Distance(p, {5, 0, 0});
+    EXPECT_FALSE(crossed);
+    EXPECT_LE(d, 1.0f + 0.1f);
+    EXPECT_GE(d, 1.0f - 0.3f) << "it stops at the stopping distance, not on the point";
+    EXPECT_LE(agent->remainingDistance(), 1.0f + 0.1f);
+    EXPECT_LT(glm::length(agent->velocity()), 1e-3f);
+    EXPECT_NEAR(topSpeed, agent->speed, 0.2f);
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::Complete);
+    EXPECT_GT(glm::dot(agent->transform()->forward(), VectorMath::Normalized(Vector3(5, 0, 0) - p)), 0.5f)
+        << "it turned towards where it went";
+}
+
+TEST_F(NavigationTest, ChasingAMovingTargetEveryStep) {
+    auto* agent = Agent({-8, 0, 8}, 0.5f);
+    Vector3 target{-8, 0, -8};
+    for (int i = 0; i < 400; ++i) {
+        if (i < 200) target.x += 0.05f; // walks to (2, 0, -8) at 2.5 units/s
+        ASSERT_TRUE(agent->SetDestination(target));
+        Steps(1);
+    }
+    EXPECT_LE(VectorMath::Distance(agent->transform()->position(), target), 0.5f + 0.1f);
+    EXPECT_NEAR(agent->destination().x, target.x, 0.05f);
+}
+
+TEST_F(NavigationTest, NoPathWithoutMeshNearby) {
+    LogCapture log;
+    auto* agent = Agent({-5, 0, 0}, 0.0f);
+    EXPECT_FALSE(agent->SetDestination({200, 0, 200}));
+    EXPECT_FALSE(agent->hasPath());
+
+    auto* stranded = Agent({0, 30, 0}, 0.0f);
+    EXPECT_FALSE(stranded->SetDestination({5, 0, 0}));
+    EXPECT_FALSE(stranded->isOnNavMesh());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "NavMeshAgent Zombie: not close enough to the NavMesh"));
+
+    EXPECT_TRUE(stranded->Warp({-3, 0, 3}));
+    EXPECT_TRUE(stranded->isOnNavMesh());
+    EXPECT_TRUE(stranded->SetDestination({5, 0, 0}));
+    stranded->ResetPath();
+    EXPECT_FALSE(stranded->hasPath());
+    Steps(20);
+    EXPECT_NEAR(stranded->transform()->position().x, -3.0f, 0.05f) << "without a path it stands";
+}
+
+TEST_F(NavigationTest, NothingWalkableLogsAndBuildsNothing) {
+    LogCapture log;
+    NavMeshSettings s;
+    s.walkableLayers = {"Nowhere"};
+    nav->ApplySettings(s);
+    EXPECT_FALSE(nav->Build());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown layer \"Nowhere\" in walkableLayers"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "NavMesh: no walkable collider"));
+    NavMeshHit hit;
+    EXPECT_FALSE(nav->SamplePosition({0, 0, 0}, hit, 5.0f));
+}
+
+} // namespace

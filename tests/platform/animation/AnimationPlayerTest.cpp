@@ -120,6 +120,46 @@ TEST_F(PlayerTest, AnAttackEndHandlerThatClearsItselfAndPlaysTheMovementBlend) {
     EXPECT_FALSE(player->IsPlaying(attack));
 }
 
+// A death clip whose end deactivates the object, and an event handler that does the same in
+// the middle of a frame's events: delivery stops there and nothing runs on a stopped player.
+class Deactivator : public Component, public IAnimationEventReceiver {
+public:
+    std::vector<std::string> got;
+    bool OnAnimationEvent(const AnimationEvent& e, const AnimationClip&) override {
+        got.push_back(e.function);
+        if (e.function == "Break") gameObject()->SetActive(false);
+        return true;
+    }
+};
+
+TEST_F(PlayerTest, HandlersMayDeactivateTheObject) {
+    auto* death = SlideClip("Death", "Body", 0.25f, false);
+    int ends = 0;
+    player->Play(death)->OnEnd.Add([this, &ends] {
+        ++ends;
+        model->SetActive(false);
+    });
+    Frames(3, 0.125);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(model->activeSelf());
+    EXPECT_FALSE(player->IsPlaying());
+    model->SetActive(true);
+    Frames(3, 0.125);
+    EXPECT_EQ(ends, 1);
+
+    auto* burst = NewAsset<AnimationClip>("Burst");
+    burst->length = 1.0f;
+    burst->AddEvent(0.1f, "Break");
+    burst->AddEvent(0.2f, "After");
+    auto* d = model->AddComponent<Deactivator>();
+    player->Play(burst);
+    Frames(1, 0.25);
+    EXPECT_EQ(d->got, std::vector<std::string>{"Break"});
+    model->SetActive(true);
+    Frames(2, 0.25);
+    EXPECT_EQ(d->got.size(), 1u) << "the stopped clip does not resume its events";
+}
+
 TEST_F(PlayerTest, LinearMixerWeights) {
     LinearMixer mixer;
     mixer.children = {{PoseClip("Run", 3), 1.0f}, {PoseClip("Idle", 0), 0.0f}, {PoseClip("Walk", 1), 0.5f}};

@@ -261,6 +261,11 @@ void TweenManager::Compact() {
     holes = false;
 }
 
+int KillTweens(const Object* target, bool complete) {
+    TweenManager* m = target ? TweenManager::For(target) : nullptr;
+    return m ? m->Kill(target, complete) : 0;
+}
+
 // ---- registration ------------------------------------------------------------------------
 void RegisterTweenTypes() {
     auto& registry = TypeRegistry::Instance();

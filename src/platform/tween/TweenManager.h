@@ -57,6 +57,10 @@ private:
     bool holes = false;
 };
 
+// Kills the tweens of `target` on the manager of its world (TweenManager::For); returns how
+// many were killed. complete: jump to the end and run OnComplete first.
+int KillTweens(const Object* target, bool complete = false);
+
 // Registers the animation curve record and the tween module with the type registry.
 void RegisterTweenTypes();
 

@@ -308,7 +308,7 @@ TEST_F(Tweens, KillByTargetIdAndAll) {
     Tween::Value(0.0f, 1.0f, 1.0f, [](float) {}).SetId("fade").OnKill([&idKilled] { idKilled = true; });
     Step(1);
     EXPECT_TRUE(manager->IsTweening(a->transform));
-    EXPECT_EQ(manager->Kill(a->transform, true), 2);
+    EXPECT_EQ(KillTweens(a->transform, true), 2);
     EXPECT_EQ(a->transform->position().x, 8.0f);
     EXPECT_EQ(a->transform->localScale().x, 2.0f);
     EXPECT_FALSE(manager->IsTweening(a->transform));

@@ -16,6 +16,10 @@ void InjectDetail::ReportCreateFailed(const std::string& typeName, const std::st
     Log::Error("DiContainer: can't create " + typeName + ": nothing is bound to " + missing);
 }
 
+void InjectDetail::ReportNullInstance(const std::string& typeName) {
+    Log::Error("DiContainer: FromInstance of " + typeName + " got nothing (a reference left unset?)");
+}
+
 DiContainer::DiContainer(Scene* scene) : ownerScene(scene) {}
 
 DiContainer::~DiContainer() {

@@ -259,6 +259,7 @@ AutoArg::operator P*() const {
 }
 void ReportNotConstructible(const std::string& typeName, const char* why);
 void ReportCreateFailed(const std::string& typeName, const std::string& missing);
+void ReportNullInstance(const std::string& typeName);
 } // namespace InjectDetail
 
 template <class T, class... A>
@@ -305,7 +306,10 @@ BindingBuilder<T>& BindingBuilder<T>::FromInstance(T* instance) {
     if constexpr (std::is_polymorphic_v<T>) {
         if (auto* o = dynamic_cast<Object*>(instance)) binding.life = o->Life();
     }
-    if (!instance) binding.failed = true;
+    if (!instance) {
+        binding.failed = true;
+        InjectDetail::ReportNullInstance(binding.typeName);
+    }
     return *this;
 }
 

@@ -67,6 +67,10 @@ TEST_F(Database, DataAssetLoadsEveryFieldKind) {
     EXPECT_EQ(b->other.Get(), a);
     EXPECT_EQ(a->AssetPath(), "Configs/Bundle/A");
     EXPECT_EQ(db->Load<TestConfig>("Configs/Basic"), c) << "assets are kept for the process";
+    auto* size = db->Load<OtherAsset>("Configs/Bundle/Size");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->holder.Get(), db->Load<GameObject>("Prefabs/Thing")->GetComponent<Holder>())
+        << "a data asset refers to a component of a prefab";
 }
 
 TEST_F(Database, MissingOrWrongTypeIsNullWithOneErrorLine) {

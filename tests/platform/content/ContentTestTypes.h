@@ -77,11 +77,6 @@ public:
     }
 };
 
-class OtherAsset : public Asset {
-public:
-    int size = 0;
-    void Fields(FieldVisitor& f) override { f("size", size); }
-};
 
 // Records what a component saw when it woke up.
 inline std::vector<std::string>& AwakeLog() {
@@ -115,6 +110,16 @@ protected:
         awakeCount++;
         AwakeLog().push_back(GetName() + " value=" + std::to_string(value) +
                              " peer=" + (peer ? peer->GetName() : std::string("none")));
+    }
+};
+
+class OtherAsset : public Asset {
+public:
+    int size = 0;
+    Ref<Holder> holder; // a component of a prefab
+    void Fields(FieldVisitor& f) override {
+        f("size", size);
+        f("holder", holder);
     }
 };
 

@@ -108,6 +108,12 @@ TEST_F(Container, FromInstanceIsHandedOutAsIsAndNotDestroyed) {
         EXPECT_EQ(c.Resolve<IFactory>(), &own);
     }
     EXPECT_TRUE(journal.lines.empty()) << journal.Joined();
+
+    LogCapture log;
+    DiContainer c;
+    c.BindInterfacesTo<Factory, IFactory>().FromInstance(nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "got nothing"));
+    EXPECT_EQ(c.Resolve<IFactory>(), nullptr);
 }
 
 TEST_F(Container, ArgumentsAndResolvedDependenciesThenReverseDestruction) {

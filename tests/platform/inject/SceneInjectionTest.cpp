@@ -68,12 +68,21 @@ struct SpawnPoint : Component {
     void Construct(ICharacterFactory* factory) { player = factory->CreatePlayer(); }
 };
 
+// A plain installer that the scene installer runs.
+struct GameplayInstaller : Installer {
+    GameObject* playerPrefab;
+    explicit GameplayInstaller(GameObject* prefab) : playerPrefab(prefab) {}
+    void InstallBindings(DiContainer& c) override {
+        c.BindInterfacesTo<CharacterFactory, ICharacterFactory>().WithArguments(playerPrefab);
+    }
+};
+
 struct SceneInstaller : MonoInstaller {
     GameObject* playerPrefab = nullptr;
     void InstallBindings(DiContainer& c) override {
         Note("InstallBindings");
         c.BindInterfacesTo<UpdateService, IUpdateService, ITickable>();
-        c.BindInterfacesTo<CharacterFactory, ICharacterFactory>().WithArguments(playerPrefab);
+        c.Install<GameplayInstaller>(playerPrefab);
     }
 };
 

@@ -119,11 +119,9 @@ public:
     // ---- state
     bool IsActive() const;  // exists and has not been killed or completed
     bool IsPlaying() const; // active and not paused (also while waiting for its delay)
-    bool IsComplete() const;
     float Elapsed() const;  // seconds played, loops included, delay excluded
     float Duration() const; // of one loop
-    // False for an empty handle.
-    bool IsSet() const { return !core.expired(); }
+    // Forgets the tween (the handle becomes empty); the tween itself goes on.
     void Reset() { core.reset(); }
     bool operator==(const Tween& other) const;
 

@@ -194,6 +194,17 @@ TEST_F(ContentScenes, LoadSceneBuildsTheSceneFileWithReferences) {
     EXPECT_EQ(minion->GetComponent<Holder>()->awakeCount, 0);
 }
 
+TEST_F(ContentScenes, LoadSceneAsyncBuildsFromContentToo) {
+    ASSERT_TRUE(InstallContent(*world, *db));
+    auto op = world->scenes.LoadSceneAsync(0);
+    ASSERT_TRUE(op);
+    Frames(3);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(world->scenes.GetActiveScene()->name(), "Level One");
+    EXPECT_EQ(world->scenes.GetActiveScene()->rootCount(), 5);
+    EXPECT_TRUE(errors.lines.empty()) << errors.Joined();
+}
+
 TEST_F(ContentScenes, BrokenSceneFileFailsTheLoadWithPosition) {
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / ("scrapwood-content-" + std::to_string(::getpid()));

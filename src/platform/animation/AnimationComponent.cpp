@@ -18,7 +18,11 @@ namespace {
 constexpr long long MAX_LOOPS_PER_FRAME = 16;
 } // namespace
 
-AnimationComponent::AnimationComponent() : pose(std::make_unique<AnimationDetail::PoseBuffer>()) {}
+AnimationComponent::AnimationComponent() : pose(std::make_unique<AnimationDetail::PoseBuffer>()) {
+    // Both queues swap every frame; giving each room up front keeps frames free of allocation.
+    pending.reserve(8);
+    delivering.reserve(8);
+}
 AnimationComponent::~AnimationComponent() = default;
 
 void AnimationComponent::Fields(FieldVisitor& f) {

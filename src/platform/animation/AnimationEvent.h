@@ -3,9 +3,11 @@
 //
 // Receivers: when an animation component crosses an event's time, every component on the
 // animated object (the object that carries the Animator, AnimationPlayer or Animation) that
-// implements IAnimationEventReceiver is offered the event, in component order. A receiver
-// picks the events it knows by `function` and returns true for them. An event that no
-// receiver takes is reported once per animated object and name.
+// implements IAnimationEventReceiver is offered the event, in component order, enabled or not
+// (as the engine's message calls do). A receiver picks the events it knows by `function` and
+// returns true for them; an event that no receiver takes is reported once per animated object
+// and name. Events are delivered after the frame's pose is applied; if a handler disables or
+// destroys the animation component, the rest of that frame's events are dropped.
 #pragma once
 
 #include "platform/core/Asset.h"

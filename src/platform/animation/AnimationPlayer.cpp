@@ -192,8 +192,12 @@ AnimationPlayerState* AnimationPlayer::Play(const LinearMixer& mixer, float fade
 AnimationPlayerState* AnimationPlayer::Start(AnimationPlayerState* s, float fade, float start) {
     const bool restart = start >= 0.0f; // false for NaN too
     if (restart && fade > 0.0f && s->playing && s->weight > 0.0f) {
-        // The visible pose of this state fades out on a copy while the state restarts.
-        AnimationPlayerState* copy = NewState();
+        // The visible pose of this state fades out on a copy while the state restarts. Copies
+        // that have faded out are reused, so repeated hits do not allocate.
+        AnimationPlayerState* copy = nullptr;
+        for (auto& st : states)
+            if (st->ghost && !st->playing) copy = st.get();
+        if (!copy) copy = NewState();
         copy->single = s->single;
         copy->channels = s->channels;
         copy->children = s->children;
@@ -205,8 +209,11 @@ AnimationPlayerState* AnimationPlayer::Start(AnimationPlayerState* s, float fade
         copy->playing = true;
         copy->fresh = false;
         copy->endRaised = true;
+        copy->endDue = false;
         copy->weight = s->weight;
+        copy->targetWeight = 0.0f;
         copy->ghost = true;
+        copy->OnEnd.Clear();
         s->weight = 0.0f;
     }
     bool othersVisible = false;
@@ -257,7 +264,6 @@ void AnimationPlayer::OnDisable() {
 // ---- the frame step ------------------------------------------------------------------------
 void AnimationPlayer::Evaluate(float deltaTime) {
     if (!poseReady) return;
-    std::erase_if(states, [](const auto& s) { return s->ghost && !s->playing; });
 
     const double step = static_cast<double>(deltaTime) * speed;
     bool anyVisible = false;

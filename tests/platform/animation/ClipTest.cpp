@@ -185,3 +185,28 @@ TEST_F(ClipTest, FloatCurvesDriveComponentProperties) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnimationTypes, EveryAssetAndComponentIsRegisteredUnderItsName) {
+    Engine::RegisterAnimationTypes();
+    auto& registry = Engine::TypeRegistry::Instance();
+    struct Case {
+        const char* name;
+        Engine::TypeInfo::Kind kind;
+    };
+    for (Case c : {Case{"Engine.AnimationClip", Engine::TypeInfo::Kind::Asset},
+                   Case{"Engine.AnimatorController", Engine::TypeInfo::Kind::Asset},
+                   Case{"Engine.Animator", Engine::TypeInfo::Kind::Component},
+                   Case{"Engine.AnimationPlayer", Engine::TypeInfo::Kind::Component},
+                   Case{"Engine.Animation", Engine::TypeInfo::Kind::Component}}) {
+        const Engine::TypeInfo* info = registry.Find(c.name);
+        ASSERT_NE(info, nullptr) << c.name;
+        EXPECT_EQ(info->kind, c.kind) << c.name;
+        auto created = registry.Create(c.name);
+        ASSERT_NE(created, nullptr) << c.name;
+        EXPECT_EQ(created->GetTypeName(), c.name);
+    }
+}
+
+} // namespace

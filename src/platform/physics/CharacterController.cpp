@@ -39,6 +39,10 @@ void CharacterController::BuildShape(const Transform& t, ColliderShape& out) con
     out.p1 = c + Vec3::Up * half;
 }
 
+void CharacterController::ShapeParams(float* out) const {
+    out[0] = center.x, out[1] = center.y, out[2] = center.z, out[3] = radius, out[4] = height;
+}
+
 CollisionFlags CharacterController::Move(const Vector3& motion) {
     Physics* physics = IsRegistered() ? Physics::Of(this) : nullptr;
     if (!physics) { // not in the physics world: move without collisions

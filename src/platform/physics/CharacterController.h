@@ -34,6 +34,7 @@ public:
 
 protected:
     void BuildShape(const Transform& t, ColliderShape& out) const override;
+    void ShapeParams(float* out) const override;
 
 private:
     friend class Physics;

@@ -73,6 +73,10 @@ void SphereCollider::BuildShape(const Transform& t, ColliderShape& out) const {
     out.radius = std::fabs(radius) * std::max({s.x, s.y, s.z});
 }
 
+void SphereCollider::ShapeParams(float* out) const {
+    out[0] = center.x, out[1] = center.y, out[2] = center.z, out[3] = radius;
+}
+
 void BoxCollider::Fields(FieldVisitor& f) {
     Collider::Fields(f);
     f("center", center);
@@ -88,6 +92,10 @@ void BoxCollider::BuildShape(const Transform& t, ColliderShape& out) const {
     out.axes[2] = r * Vec3::Forward;
     out.halfExtents = glm::abs(size) * AbsScale(t) * 0.5f;
     out.radius = 0.0f;
+}
+
+void BoxCollider::ShapeParams(float* out) const {
+    out[0] = center.x, out[1] = center.y, out[2] = center.z, out[3] = size.x, out[4] = size.y, out[5] = size.z;
 }
 
 void CapsuleCollider::Fields(FieldVisitor& f) {
@@ -111,6 +119,11 @@ void CapsuleCollider::BuildShape(const Transform& t, ColliderShape& out) const {
     Vector3 axis = t.rotation() * units[d];
     out.p0 = c - axis * half;
     out.p1 = c + axis * half;
+}
+
+void CapsuleCollider::ShapeParams(float* out) const {
+    out[0] = center.x, out[1] = center.y, out[2] = center.z, out[3] = radius, out[4] = height;
+    out[5] = static_cast<float>(direction);
 }
 
 // ---- hit and collision accessors -----------------------------------------------------------

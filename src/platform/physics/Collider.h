@@ -39,6 +39,10 @@ public:
 protected:
     // World shape from the transform; the shape kinds implement it.
     virtual void BuildShape(const Transform& t, ColliderShape& out) const = 0;
+    // The shape's own values (centre, sizes, axis) in at most SHAPE_PARAMS floats; a sync skips
+    // a collider whose values and transform did not change.
+    static constexpr int SHAPE_PARAMS = 8;
+    virtual void ShapeParams(float* out) const = 0;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -55,6 +59,7 @@ public:
 
 protected:
     void BuildShape(const Transform& t, ColliderShape& out) const override;
+    void ShapeParams(float* out) const override;
 };
 
 // Oriented by the transform's rotation.
@@ -66,6 +71,7 @@ public:
 
 protected:
     void BuildShape(const Transform& t, ColliderShape& out) const override;
+    void ShapeParams(float* out) const override;
 };
 
 class CapsuleCollider final : public Collider {
@@ -78,6 +84,7 @@ public:
 
 protected:
     void BuildShape(const Transform& t, ColliderShape& out) const override;
+    void ShapeParams(float* out) const override;
 };
 
 } // namespace Engine

@@ -131,10 +131,16 @@ bool Physics::Impl::IsSolidObstacle(const Proxy& p) const {
 void Physics::Impl::SyncProxy(int id) {
     Proxy& p = proxies[id];
     const Transform* t = p.collider->transform();
+    const Matrix4& m = t->localToWorldMatrix();
+    float params[Collider::SHAPE_PARAMS] = {};
+    p.collider->ShapeParams(params);
+    bool trig = p.collider->isTrigger && !p.controller;
+    if (trig == p.trigger && m == p.matrix && std::equal(params, params + Collider::SHAPE_PARAMS, p.params)) return;
+    p.matrix = m;
+    std::copy(params, params + Collider::SHAPE_PARAMS, p.params);
     p.collider->BuildShape(*t, p.shape);
     p.bounds = p.shape.GetBounds();
     grid.Update(id, p.bounds);
-    bool trig = p.collider->isTrigger && !p.controller;
     if (trig != p.trigger) {
         p.trigger = trig;
         if (trig)
@@ -177,6 +183,8 @@ void Physics::Register(Collider* c) {
     Rigidbody* rb = c->GetComponent<Rigidbody>();
     p.body = rb && rb->registered ? rb : nullptr;
     c->proxy = id;
+    p.matrix = c->transform()->localToWorldMatrix();
+    c->ShapeParams(p.params);
     c->BuildShape(*c->transform(), p.shape);
     p.bounds = p.shape.GetBounds();
     impl->grid.Insert(id, p.bounds);

@@ -24,6 +24,8 @@ struct Physics::Impl {
         Rigidbody* body = nullptr;    // enabled Rigidbody on the same object
         bool trigger = false;
         bool controller = false;
+        Matrix4 matrix{0};                          // transform at the last sync
+        float params[Collider::SHAPE_PARAMS] = {};  // shape values at the last sync
     };
     struct Pair {
         int a = -1, b = -1; // trigger pairs: a < b; contact pairs: a = body's collider, b = static

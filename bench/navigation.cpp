@@ -1,0 +1,87 @@
+// Zombies on foot: 500 navmesh agents that get a new destination every fixed step, as the
+// chasing zombies do. One iteration is one 0.02 s frame: 500 SetDestination calls, one fixed
+// step and the crowd update that moves every agent.
+#include "platform/core/Core.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSettings.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Horde {
+    Engine::FakeClock clock;
+    std::unique_ptr<Engine::World> world;
+    std::vector<Engine::NavMeshAgent*> agents;
+
+    Horde(int count, Engine::ObstacleAvoidanceType avoidance) {
+        Engine::Log::SetConsoleEnabled(false);
+        world = std::make_unique<Engine::World>(Engine::WorldOptions{&clock, &clock});
+        Engine::GameObject* ground = world->CreateGameObject("Ground");
+        ground->layer = 7;
+        ground->transform->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<Engine::BoxCollider>()->size = {120, 1, 120};
+        for (int i = 0; i < 40; ++i) { // trees and rocks to path round
+            Engine::GameObject* go = world->CreateGameObject("Tree");
+            go->layer = 9;
+            go->transform->SetPosition({-45.0f + (i % 8) * 12.5f, 1, -40.0f + (i / 8) * 20.0f});
+            go->AddComponent<Engine::BoxCollider>()->size = {2, 2, 2};
+        }
+        Engine::NavMeshSettings settings;
+        settings.walkableLayers = {"7"};
+        settings.maxAgents = count;
+        world->Module<Engine::NavMesh>().ApplySettings(settings);
+        for (int i = 0; i < count; ++i) {
+            float a = i * 2.399963f, r = 10.0f + 40.0f * std::sqrt((i + 0.5f) / count);
+            Engine::GameObject* go = world->CreateGameObject("Zombie");
+            go->transform->SetPosition({r * std::cos(a), 0, r * std::sin(a)});
+            auto* agent = go->AddComponent<Engine::NavMeshAgent>();
+            agent->radius = 0.4f;
+            agent->stoppingDistance = 1.0f;
+            agent->obstacleAvoidanceType = avoidance;
+            agents.push_back(agent);
+        }
+        Frame();
+    }
+    void Frame() {
+        clock.Advance(0.02);
+        world->Frame();
+    }
+};
+
+// The player walks a circle; every zombie re-targets it every step.
+void BM_AgentsChasePlayer(benchmark::State& state) {
+    Horde horde(static_cast<int>(state.range(0)), static_cast<Engine::ObstacleAvoidanceType>(state.range(1)));
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += 0.02f;
+        Engine::Vector3 player{8.0f * std::cos(t * 0.3f), 0, 8.0f * std::sin(t * 0.3f)};
+        for (auto* a : horde.agents) a->SetDestination(player);
+        horde.Frame();
+    }
+}
+
+// Every step every zombie switches between two far goals: each call plans a new path.
+void BM_AgentsReplanFar(benchmark::State& state) {
+    Horde horde(static_cast<int>(state.range(0)), static_cast<Engine::ObstacleAvoidanceType>(state.range(1)));
+    int n = 0;
+    for (auto _ : state) {
+        Engine::Vector3 goal = (n++ & 1) ? Engine::Vector3{40, 0, 40} : Engine::Vector3{-40, 0, -40};
+        for (auto* a : horde.agents) a->SetDestination(goal);
+        horde.Frame();
+    }
+}
+
+} // namespace
+
+// Arguments: agents, obstacle avoidance (0 none … 4 high quality).
+BENCHMARK(BM_AgentsChasePlayer)->Args({500, 4})->Args({500, 2})->Args({500, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AgentsReplanFar)->Args({500, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

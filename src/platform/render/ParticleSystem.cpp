@@ -145,6 +145,7 @@ void ParticleSystem::Update() {
 }
 
 std::vector<ParticleSystem*> ParticleSystem::ChildSystems() const {
+    if (transform()->childCount() == 0) return {}; // the usual case: no search, no allocation
     std::vector<ParticleSystem*> out = GetComponentsInChildren<ParticleSystem>(false);
     std::erase(out, const_cast<ParticleSystem*>(this));
     return out;

@@ -136,15 +136,19 @@ void RenderModule::RenderFrame() {
             uiPass.order.push_back(i);
             hasWorldUi = hasWorldUi || queue->commands[i].worldSpace;
         }
-        std::stable_sort(uiPass.order.begin(), uiPass.order.end(), [queue](std::uint32_t a, std::uint32_t b) {
-            return queue->commands[a].sortOrder < queue->commands[b].sortOrder;
+        // Index tie-break instead of stable_sort, which allocates per call.
+        std::sort(uiPass.order.begin(), uiPass.order.end(), [queue](std::uint32_t a, std::uint32_t b) {
+            int sa = queue->commands[a].sortOrder, sb = queue->commands[b].sortOrder;
+            return sa != sb ? sa < sb : a < b;
         });
         stats.uiCommands = static_cast<int>(queue->commands.size());
     }
 
+    // Depth order; cameras of equal depth draw in the order they were enabled.
     sortedCameras.assign(cameraList.begin(), cameraList.end());
-    std::stable_sort(sortedCameras.begin(), sortedCameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (size_t i = 1; i < sortedCameras.size(); ++i)
+        for (size_t j = i; j > 0 && sortedCameras[j]->depth < sortedCameras[j - 1]->depth; --j)
+            std::swap(sortedCameras[j], sortedCameras[j - 1]);
     const Camera* main = mainCamera();
     while (views.size() < sortedCameras.size()) views.push_back(std::make_unique<RenderView>());
     for (size_t i = 0; i < sortedCameras.size(); ++i) {

@@ -104,6 +104,7 @@ private:
         float distance;
         const void* source;
         bool particles;
+        std::uint32_t index; // tie-break: equal items keep their list order
     };
     std::vector<OpaqueItem> opaqueItems;
     std::vector<TransparentItem> transparentItems;

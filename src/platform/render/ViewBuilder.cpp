@@ -111,7 +111,8 @@ void RenderModule::BuildView(const Camera& camera, RenderView& view) {
             Bounds b = s->bounds();
             if (shadows && r->castShadows) AddShadow(b, env, view);
             if (!frustum.Intersects(b)) continue;
-            transparentItems.push_back({r->sortingOrder, glm::dot(b.center - view.cameraPosition, forward), s, false});
+            transparentItems.push_back({r->sortingOrder, glm::dot(b.center - view.cameraPosition, forward), s, false,
+                                        static_cast<std::uint32_t>(transparentItems.size())});
             continue;
         }
         const Mesh* mesh = r->DrawnMesh();
@@ -196,14 +197,15 @@ void RenderModule::CollectTransparent(const Camera& camera, RenderView& view) {
     const Vector3 forward = camera.transform()->forward();
     for (ParticleSystem* p : particleList) {
         if (p->particleCount() == 0 || !LayerVisible(mask, p->gameObject())) continue;
-        transparentItems.push_back(
-            {p->sortingOrder, glm::dot(p->transform()->position() - view.cameraPosition, forward), p, true});
+        transparentItems.push_back({p->sortingOrder, glm::dot(p->transform()->position() - view.cameraPosition, forward),
+                                    p, true, static_cast<std::uint32_t>(transparentItems.size())});
     }
-    std::stable_sort(transparentItems.begin(), transparentItems.end(),
-                     [](const TransparentItem& a, const TransparentItem& b) {
-                         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-                         return a.distance > b.distance;
-                     });
+    // std::sort with a tie-break rather than stable_sort, which allocates a buffer per call.
+    std::sort(transparentItems.begin(), transparentItems.end(), [](const TransparentItem& a, const TransparentItem& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.index < b.index;
+    });
 
     auto batchFor = [&](const Texture2D* texture, bool dot) -> BillboardBatch& {
         if (view.billboardBatches.empty() || view.billboardBatches.back().texture != texture ||

@@ -19,6 +19,22 @@
 #include <cstdlib>
 #include <filesystem>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+// Mesa's EGL and software driver keep a few allocations for the life of the process and are
+// unloaded when the context closes, which leaves LeakSanitizer with frames it cannot name.
+// Keeping them loaded lets the suppressions name them.
+static const bool keepGlDriversLoaded = [] {
+    for (const char* lib : {"libEGL_mesa.so.0", "libglapi.so.0", "libgbm.so.1",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    return true;
+}();
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libEGL_mesa.so\nleak:libglapi.so\nleak:libgbm.so\nleak:swrast_dri.so\nleak:libLLVM\n";
+}
+#endif
+
 using namespace Engine;
 
 namespace {
@@ -38,6 +54,10 @@ protected:
         q.AddQuad(plain, uv, Color32{10, 200, 30, 255}, nullptr, false, 0);
         const Vector3 textured[4] = {{420, 20, 0}, {520, 20, 0}, {520, 120, 0}, {420, 120, 0}};
         q.AddQuad(textured, uv, Color32{255, 255, 255, 255}, texture, false, 0);
+        // Clipped to its left half (a scroll view's mask).
+        const Vector3 clipped[4] = {{200, 20, 0}, {300, 20, 0}, {300, 120, 0}, {200, 120, 0}};
+        const Rect clip{200, 20, 50, 100};
+        q.AddQuad(clipped, uv, Color32{250, 250, 250, 255}, nullptr, false, 0, &clip);
         Vector3 c = worldCentre;
         const Vector3 bar[4] = {c + Vector3(-0.6f, -0.2f, 0), c + Vector3(0.6f, -0.2f, 0), c + Vector3(0.6f, 0.2f, 0),
                                 c + Vector3(-0.6f, 0.2f, 0)};
@@ -159,8 +179,8 @@ TEST_F(GlScene, DrawsTheSceneAndCapturesIt) {
     EXPECT_EQ(stats.shadows, 2);
     EXPECT_EQ(stats.sprites, 1);
     EXPECT_EQ(stats.particles, 20);
-    EXPECT_EQ(stats.uiCommands, 3);
-    EXPECT_GE(stats.drawCalls, 3 + 1 + 2 + 3);
+    EXPECT_EQ(stats.uiCommands, 4);
+    EXPECT_GE(stats.drawCalls, 3 + 1 + 2 + 4);
 
     // A changed texture is uploaded again on its next use.
     for (int y = 0; y < 2; ++y)
@@ -225,6 +245,9 @@ TEST_F(GlScene, DrawsTheSceneAndCapturesIt) {
     EXPECT_EQ(textured.r, 255);
     EXPECT_EQ(textured.g, 255);
     EXPECT_EQ(textured.b, 0);
+    Color32 inside = img.At(220, 70), outside = img.At(280, 70);
+    EXPECT_EQ(inside.r, 250);
+    EXPECT_NE(outside.r, 250);
     // World-space UI over the box, without fog or lighting.
     Vector3 bar = screenOf({0, 3.2f, 0});
     Color32 b = img.At(bar.x, bar.y);

@@ -116,6 +116,33 @@ TEST_F(GlScene, WindowFillsScreenAndDevice) {
     EXPECT_GE(world->device.graphicsMemorySize, 0);
 }
 
+TEST_F(GlScene, ResizeUpdatesTheScreenAndReportsIt) {
+    SDL_Window* native = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(native, nullptr);
+    SDL_SetWindowSize(native, 600, 800);
+    std::vector<PlatformEvent> events;
+    window.PollEvents([&](const PlatformEvent& e) { events.push_back(e); });
+    bool resized = false;
+    for (const PlatformEvent& e : events)
+        if (e.type == PlatformEvent::Type::WindowResized) {
+            resized = true;
+            EXPECT_EQ(e.x, 600);
+            EXPECT_EQ(e.y, 800);
+        }
+    EXPECT_TRUE(resized);
+    EXPECT_EQ(world->screen.width, 600);
+    EXPECT_EQ(world->screen.height, 800);
+    // The next frame draws at the new size.
+    AddCamera({0, 0, -10}, {0, 0, 0});
+    Frames(1);
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "render_resized.png").string();
+    ASSERT_TRUE(Render().Screenshot(path));
+    Image img;
+    ASSERT_TRUE(LoadPng(path, img));
+    EXPECT_EQ(img.w, 600);
+    EXPECT_EQ(img.h, 800);
+}
+
 TEST_F(GlScene, DrawsTheSceneAndCapturesIt) {
     const Color background(0.55f, 0.5f, 0.45f, 1);
     Camera* cam = AddCamera({0, 6, -10}, {0, 0, 0});

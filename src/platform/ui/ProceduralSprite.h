@@ -1,0 +1,49 @@
+// ProceduralSprite: a UI sprite painted at load from a shape description, so the repository
+// needs no image files: rounded panels (nine-sliced by their corner radius), circles, rings
+// and the game's icons (log, metal plate, planks, gear, tire, pause, arrow, padlock), drawn
+// from anti-aliased distance-field primitives into the sprite's own texture.
+// Panels, circles, rings, pause and arrow are white (the Image colour tints them); the
+// resource icons carry their own colours.
+#pragma once
+
+#include "platform/core/Fields.h"
+
+#include "platform/render/Sprite.h"
+
+#include <memory>
+
+namespace Engine {
+
+class ProceduralSprite : public Sprite {
+public:
+    enum class Shape { RoundedRect, Circle, Ring, Log, Plate, Planks, Gear, Tire, Pause, Arrow, Padlock };
+
+    Shape shape = Shape::RoundedRect;
+    int width = 64;   // texture pixels
+    int height = 64;
+    float radius = 16;       // RoundedRect corner radius, pixels
+    float borderWidth = 0;   // outline width in pixels (RoundedRect, Circle, Ring)
+    float thickness = 10;    // Ring line width, pixels
+    Color fillColor{1, 1, 1, 1};
+    Color outlineColor{0.12f, 0.1f, 0.08f, 1};
+
+    ProceduralSprite();
+    ~ProceduralSprite() override;
+
+    // Paints the texture from the fields (loading does it; call again after changing them).
+    void Generate();
+    Texture2D* generatedTexture() const { return owned.get(); }
+
+    void Fields(FieldVisitor& f) override;
+
+private:
+    std::unique_ptr<Texture2D> owned;
+};
+
+inline EnumNames EnumNamesOf(ProceduralSprite::Shape) {
+    static const char* n[] = {"RoundedRect", "Circle", "Ring",  "Log",   "Plate",  "Planks",
+                              "Gear",        "Tire",   "Pause", "Arrow", "Padlock"};
+    return {n, 11};
+}
+
+} // namespace Engine

@@ -33,6 +33,11 @@ AudioWorld& AudioWorld::Install(World& world, const AudioWorldOptions& options) 
         std::string error;
         chosen = CreateOpenALBackend(options.configuration, options.deviceName, error);
         if (!chosen) Log::Info("Audio: " + error + "; carrying on without sound (null audio backend)");
+        OpenALBackendInfo info;
+        if (chosen && DescribeOpenALBackend(*chosen, info))
+            Log::Info("Audio: OpenAL on '" + info.deviceName + "', " + std::to_string(info.sampleRate) + " Hz, " +
+                      std::to_string(options.configuration.dspBufferSize) + "-frame buffer" +
+                      (info.lowPassFilters ? "" : ", no low-pass filters"));
     }
     if (!chosen) chosen = std::make_unique<NullAudioBackend>(options.configuration);
     if (AudioWorld* existing = world.GetModule<AudioWorld>()) {

@@ -306,10 +306,12 @@ void OpenALBackend::Apply(Voice& v, const AudioVoiceParams& p) {
     }
     bool hold = p.paused || p.pitch <= 0.0001f;
     if (hold != v.held && v.hasClip) {
-        if (hold)
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (hold && state == AL_PLAYING)
             alSourcePause(v.source);
-        else
-            alSourcePlay(v.source);
+        else if (!hold && (state == AL_PAUSED || state == AL_INITIAL))
+            alSourcePlay(v.source); // a voice the device already finished is not started over
     }
     v.held = hold;
 }

@@ -16,10 +16,10 @@
 // Callbacks. OnCollisionEnter is raised once when a body's collider starts touching a static
 // collider (resting contact does not raise it again). OnTriggerEnter/OnTriggerExit are raised
 // when any collider, controller or body collider starts or stops overlapping a trigger
-// collider; pairs on one object or on an object and its ancestor never count. Both objects'
-// components receive the callback. A collider that is disabled, deactivated or destroyed
-// raises OnTriggerExit at once for the triggers it was in (to the components of the other
-// object). Pairs of layers that do not collide raise nothing.
+// collider; pairs on one object or on an object and its ancestor never count. The components
+// of both objects receive the callback (enabled or not, as long as the object is active and in
+// a loaded scene). A collider that is disabled, deactivated or destroyed raises OnTriggerExit
+// at once for every pair it was in. Pairs of layers that do not collide raise nothing.
 #pragma once
 
 #include "platform/core/World.h"

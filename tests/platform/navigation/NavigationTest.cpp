@@ -137,3 +137,28 @@ TEST_F(NavigationTest, NothingWalkableLogsAndBuildsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NavigationContentTypes, RegisteredWithTheirFields) {
+    RegisterNavigationTypes();
+    struct Case {
+        const char* type;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {"Engine.NavMeshAgent",
+         {"speed", "angularSpeed", "acceleration", "stoppingDistance", "radius", "height", "obstacleAvoidanceType"}},
+        {"Engine.NavMeshSettings",
+         {"agentRadius", "agentHeight", "agentMaxClimb", "agentMaxSlope", "cellSize", "walkableLayers"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Object> o = TypeRegistry::Instance().Create(c.type);
+        ASSERT_TRUE(o) << c.type;
+        FieldNames names;
+        o->Fields(names);
+        for (const std::string& f : c.fields) EXPECT_TRUE(names.Has(f)) << c.type << "." << f;
+    }
+}
+
+} // namespace

@@ -16,6 +16,39 @@
 
 namespace PhysicsTest {
 
+// Collects the names a Fields function visits (nested records and lists as "list.field").
+class FieldNames final : public Engine::FieldVisitor {
+public:
+    std::vector<std::string> names;
+    bool Has(const std::string& n) const {
+        for (auto& x : names)
+            if (x == n) return true;
+        return false;
+    }
+    Mode GetMode() const override { return Mode::Inspect; }
+    void Value(const char* n, bool&) override { Add(n); }
+    void Value(const char* n, int&) override { Add(n); }
+    void Value(const char* n, std::int64_t&) override { Add(n); }
+    void Value(const char* n, float&) override { Add(n); }
+    void Value(const char* n, double&) override { Add(n); }
+    void Value(const char* n, std::string&) override { Add(n); }
+    void Value(const char* n, Engine::Vector2&) override { Add(n); }
+    void Value(const char* n, Engine::Vector3&) override { Add(n); }
+    void Value(const char* n, Engine::Vector4&) override { Add(n); }
+    void Value(const char* n, Engine::Quaternion&) override { Add(n); }
+    void EnumValue(const char* n, int&, const Engine::EnumNames*) override { Add(n); }
+    void Reference(const char* n, Engine::Object*&, Acceptor, const char*) override { Add(n); }
+    bool BeginRecord(const char* n) override { return Add(n), true; }
+    void EndRecord() override {}
+    bool BeginList(const char* n, std::size_t& count) override { return Add(n), false; }
+    void EndList() override {}
+
+private:
+    void Add(const char* n) {
+        if (n) names.push_back(n);
+    }
+};
+
 constexpr int LOOT = 6, GROUND = 7, PLAYER = 8;
 
 // Records "enter:<other>", "exit:<other>" and "hit:<other>" in the order received.

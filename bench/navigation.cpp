@@ -63,7 +63,8 @@ void BM_AgentsChasePlayer(benchmark::State& state) {
     for (auto _ : state) {
         t += 0.02f;
         Engine::Vector3 player{8.0f * std::cos(t * 0.3f), 0, 8.0f * std::sin(t * 0.3f)};
-        for (auto* a : horde.agents) a->SetDestination(player);
+        for (auto* a : horde.agents)
+            a->SetDestination(player);
         horde.Frame();
     }
 }
@@ -74,7 +75,8 @@ void BM_AgentsReplanFar(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         Engine::Vector3 goal = (n++ & 1) ? Engine::Vector3{40, 0, 40} : Engine::Vector3{-40, 0, -40};
-        for (auto* a : horde.agents) a->SetDestination(goal);
+        for (auto* a : horde.agents)
+            a->SetDestination(goal);
         horde.Frame();
     }
 }

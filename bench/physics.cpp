@@ -1,9 +1,9 @@
 // Physics queries among a level's worth of colliders: the player's and zombies' target search
 // (OverlapSphere, radius 3, among 2,000 colliders), a camera ray, and the per-frame transform
 // sync those queries rely on.
+#include "platform/physics/Physics.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +49,8 @@ void BM_OverlapSphere(benchmark::State& state) {
     std::mt19937 rng(2);
     std::uniform_real_distribution<float> pos(-45, 45);
     std::vector<Engine::Vector3> centers(256);
-    for (auto& c : centers) c = {pos(rng), 0.5f, pos(rng)};
+    for (auto& c : centers)
+        c = {pos(rng), 0.5f, pos(rng)};
     size_t i = 0, found = 0;
     for (auto _ : state) {
         level.physics->OverlapSphere(centers[i++ & 255], 3.0f, results);
@@ -64,15 +65,18 @@ void BM_Raycast(benchmark::State& state) {
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> pos(-45, 45);
     std::vector<Engine::Ray> rays(256);
-    for (auto& r : rays) r = {{pos(rng), 20.0f, pos(rng) - 15.0f}, Engine::VectorMath::Normalized({0, -1, 0.75f})};
+    for (auto& r : rays)
+        r = {{pos(rng), 20.0f, pos(rng) - 15.0f}, Engine::VectorMath::Normalized({0, -1, 0.75f})};
     size_t i = 0;
     Engine::RaycastHit hit;
-    for (auto _ : state) benchmark::DoNotOptimize(level.physics->Raycast(rays[i++ & 255], hit, 100.0f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(level.physics->Raycast(rays[i++ & 255], hit, 100.0f));
 }
 
 void BM_SyncTransforms(benchmark::State& state) {
     Level level(static_cast<int>(state.range(0)));
-    for (auto _ : state) level.physics->SyncTransforms();
+    for (auto _ : state)
+        level.physics->SyncTransforms();
 }
 
 } // namespace

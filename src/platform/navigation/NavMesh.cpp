@@ -67,7 +67,8 @@ struct NavMesh::Impl {
         dtFreeCrowd(crowd);
         crowd = dtAllocCrowd();
         float maxRadius = settings.agentRadius;
-        for (NavMeshAgent* a : agents) maxRadius = std::max(maxRadius, a->radius);
+        for (NavMeshAgent* a : agents)
+            maxRadius = std::max(maxRadius, a->radius);
         if (!crowd || !crowd->init(capacity, std::max(maxRadius, 0.1f), mesh)) {
             Log::Error("NavMesh: could not create the crowd");
             dtFreeCrowd(crowd);
@@ -100,7 +101,8 @@ NavMesh::NavMesh(World& w) : world(w), impl(std::make_unique<Impl>()) {
 
 NavMesh::~NavMesh() {
     world.scenes.sceneLoaded.Remove(sceneLoadedHandle);
-    for (NavMeshAgent* a : impl->agents) a->crowdIndex = -1;
+    for (NavMeshAgent* a : impl->agents)
+        a->crowdIndex = -1;
 }
 
 NavMesh* NavMesh::Of(const Component* component) {
@@ -159,7 +161,8 @@ std::uint32_t MaskOf(const std::vector<std::string>& names, const Physics& physi
 bool NavMesh::Build() {
     Impl& s = *impl;
     s.dirty = false;
-    for (NavMeshAgent* a : s.agents) a->crowdIndex = -1, a->placementFailed = false;
+    for (NavMeshAgent* a : s.agents)
+        a->crowdIndex = -1, a->placementFailed = false;
     s.Free();
 
     Physics& physics = world.Module<Physics>();
@@ -191,7 +194,8 @@ bool NavMesh::Build() {
         s.Free();
         return false;
     }
-    for (NavMeshAgent* a : s.agents) EnsurePlaced(*a);
+    for (NavMeshAgent* a : s.agents)
+        EnsurePlaced(*a);
     return true;
 }
 
@@ -231,7 +235,8 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath&
     float straight[MAX_PATH_POLYS * 3];
     int n = 0;
     impl->query->findStraightPath(F(pa), F(end), polys, count, straight, nullptr, nullptr, &n, MAX_PATH_POLYS);
-    for (int i = 0; i < n; ++i) path.corners.push_back(V(&straight[i * 3]));
+    for (int i = 0; i < n; ++i)
+        path.corners.push_back(V(&straight[i * 3]));
     path.status = polys[count - 1] == b && !dtStatusDetail(st, DT_PARTIAL_RESULT) ? NavMeshPathStatus::Complete
                                                                                   : NavMeshPathStatus::Partial;
     return true;
@@ -276,7 +281,8 @@ bool NavMesh::EnsurePlaced(NavMeshAgent& a) {
     Impl& s = *impl;
     if (static_cast<int>(s.agents.size()) > s.crowdCapacity) {
         // The crowd is full: a bigger one takes every agent again.
-        for (NavMeshAgent* other : s.agents) other->crowdIndex = -1;
+        for (NavMeshAgent* other : s.agents)
+            other->crowdIndex = -1;
         if (!s.MakeCrowd(std::max(s.crowdCapacity * 2, static_cast<int>(s.agents.size())))) return false;
         for (NavMeshAgent* other : s.agents)
             if (other != &a) EnsurePlaced(*other);
@@ -287,7 +293,8 @@ bool NavMesh::EnsurePlaced(NavMeshAgent& a) {
     const float* ext = s.crowd->getQueryHalfExtents();
     if (!s.FindNearest(feet, V(ext), ref, onMesh)) {
         if (!a.placementFailed)
-            Log::Warning("NavMeshAgent " + a.GetName() + ": not close enough to the NavMesh to be placed", a.gameObject());
+            Log::Warning("NavMeshAgent " + a.GetName() + ": not close enough to the NavMesh to be placed",
+                         a.gameObject());
         a.placementFailed = true;
         return false;
     }
@@ -308,7 +315,8 @@ bool NavMesh::EnsurePlaced(NavMeshAgent& a) {
 
 bool NavMesh::SetDestination(NavMeshAgent& a, const Vector3& point) {
     if (!EnsurePlaced(a)) {
-        Log::Error("NavMeshAgent " + a.GetName() + ": SetDestination needs an agent placed on the NavMesh", a.gameObject());
+        Log::Error("NavMeshAgent " + a.GetName() + ": SetDestination needs an agent placed on the NavMesh",
+                   a.gameObject());
         return false;
     }
     Impl& s = *impl;

@@ -29,7 +29,8 @@ struct Geometry {
 void AddShape(const ColliderShape& s, unsigned char area, Geometry& g) {
     Vector3 c = s.p0, axes[3], h;
     if (s.kind == ColliderShape::Kind::Box) {
-        for (int i = 0; i < 3; ++i) axes[i] = s.axes[i];
+        for (int i = 0; i < 3; ++i)
+            axes[i] = s.axes[i];
         h = s.halfExtents;
     } else {
         Vector3 along = s.p1 - s.p0;
@@ -46,7 +47,8 @@ void AddShape(const ColliderShape& s, unsigned char area, Geometry& g) {
     }
     int base = static_cast<int>(g.verts.size() / 3);
     for (int i = 0; i < 8; ++i) {
-        Vector3 p = c + axes[0] * (i & 1 ? h.x : -h.x) + axes[1] * (i & 2 ? h.y : -h.y) + axes[2] * (i & 4 ? h.z : -h.z);
+        Vector3 p =
+            c + axes[0] * (i & 1 ? h.x : -h.x) + axes[1] * (i & 2 ? h.y : -h.y) + axes[2] * (i & 4 ? h.z : -h.z);
         g.verts.insert(g.verts.end(), {p.x, p.y, p.z});
     }
     static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
@@ -92,12 +94,14 @@ dtNavMesh* BuildRecastNavMesh(const NavMeshSource& source, const NavMeshSettings
     if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f))
         return Fail("cellSize, cellHeight and agentHeight must be above 0");
     Geometry g;
-    for (const ColliderShape& shape : source.ground) AddShape(shape, RC_WALKABLE_AREA, g);
+    for (const ColliderShape& shape : source.ground)
+        AddShape(shape, RC_WALKABLE_AREA, g);
     const int groundTris = static_cast<int>(g.areas.size());
     float bmin[3], bmax[3];
     rcCalcBounds(g.verts.data(), static_cast<int>(g.verts.size() / 3), bmin, bmax);
     bmax[1] += s.agentHeight + 1.0f; // room for the obstacles standing on the ground
-    for (const ColliderShape& shape : source.obstacles) AddShape(shape, RC_NULL_AREA, g);
+    for (const ColliderShape& shape : source.obstacles)
+        AddShape(shape, RC_NULL_AREA, g);
 
     rcConfig cfg{};
     cfg.cs = s.cellSize;
@@ -122,7 +126,8 @@ dtNavMesh* BuildRecastNavMesh(const NavMeshSource& source, const NavMeshSettings
     rcContext ctx(false);
     RecastParts parts;
     parts.solid = rcAllocHeightfield();
-    if (!parts.solid || !rcCreateHeightfield(&ctx, *parts.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!parts.solid ||
+        !rcCreateHeightfield(&ctx, *parts.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return Fail("could not create the heightfield");
     // Ground triangles keep the walkable mark only where they are flat enough.
     std::vector<unsigned char> areas(g.areas.size(), RC_NULL_AREA);
@@ -149,8 +154,8 @@ dtNavMesh* BuildRecastNavMesh(const NavMeshSource& source, const NavMeshSettings
     if (!parts.pmesh || !rcBuildPolyMesh(&ctx, *parts.cset, cfg.maxVertsPerPoly, *parts.pmesh))
         return Fail("could not build polygons (too many vertices for one tile?)");
     parts.dmesh = rcAllocPolyMeshDetail();
-    if (!parts.dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *parts.pmesh, *parts.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *parts.dmesh))
+    if (!parts.dmesh || !rcBuildPolyMeshDetail(&ctx, *parts.pmesh, *parts.chf, cfg.detailSampleDist,
+                                               cfg.detailSampleMaxError, *parts.dmesh))
         return Fail("could not build the detail mesh");
     if (parts.pmesh->npolys == 0) return Fail("no walkable polygon left (obstacles or slopes cover the ground)");
 

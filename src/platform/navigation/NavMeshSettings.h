@@ -17,13 +17,13 @@ class FieldVisitor;
 
 class NavMeshSettings : public Asset {
 public:
-    float agentRadius = 0.5f;   // units; the mesh keeps this far from obstacles
-    float agentHeight = 2.0f;   // units; lower clearances are not walkable
-    float agentMaxClimb = 0.4f; // units; higher steps cut the mesh
+    float agentRadius = 0.5f;    // units; the mesh keeps this far from obstacles
+    float agentHeight = 2.0f;    // units; lower clearances are not walkable
+    float agentMaxClimb = 0.4f;  // units; higher steps cut the mesh
     float agentMaxSlope = 45.0f; // degrees
-    float cellSize = 0.2f;      // units, horizontal voxel size
-    float cellHeight = 0.1f;    // units, vertical voxel size
-    float minRegionSize = 8.0f; // cells (side); smaller islands are dropped
+    float cellSize = 0.2f;       // units, horizontal voxel size
+    float cellHeight = 0.1f;     // units, vertical voxel size
+    float minRegionSize = 8.0f;  // cells (side); smaller islands are dropped
     // Walkable ground; empty: every layer. Obstacles; empty: every layer that is not walkable.
     std::vector<std::string> walkableLayers;
     std::vector<std::string> obstacleLayers;

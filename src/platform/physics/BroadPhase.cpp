@@ -8,9 +8,7 @@ namespace Engine {
 void BroadPhase::CellRange(const Bounds& b, int& x0, int& z0, int& x1, int& z1) const {
     Vector3 lo = b.min(), hi = b.max();
     // Bounds far outside any sane level are clamped so the cell maths stays in range.
-    auto cellOf = [&](float v) {
-        return static_cast<int>(std::floor(std::clamp(v / cell, -1.0e8f, 1.0e8f)));
-    };
+    auto cellOf = [&](float v) { return static_cast<int>(std::floor(std::clamp(v / cell, -1.0e8f, 1.0e8f))); };
     x0 = cellOf(lo.x);
     z0 = cellOf(lo.z);
     x1 = cellOf(hi.x);
@@ -19,7 +17,8 @@ void BroadPhase::CellRange(const Bounds& b, int& x0, int& z0, int& x1, int& z1) 
 
 std::uint32_t BroadPhase::NextStamp() {
     if (++stampCounter == 0) { // wrapped: clear the old stamps once
-        for (Entry& e : entries) e.stamp = 0;
+        for (Entry& e : entries)
+            e.stamp = 0;
         stampCounter = 1;
     }
     return stampCounter;
@@ -33,7 +32,8 @@ void BroadPhase::AddCells(int id, Entry& e) {
         return;
     }
     for (int x = e.x0; x <= e.x1; ++x)
-        for (int z = e.z0; z <= e.z1; ++z) cells[Key(x, z)].push_back(id);
+        for (int z = e.z0; z <= e.z1; ++z)
+            cells[Key(x, z)].push_back(id);
     if (occupiedX1 < occupiedX0) {
         occupiedX0 = e.x0, occupiedX1 = e.x1, occupiedZ0 = e.z0, occupiedZ1 = e.z1;
     } else {

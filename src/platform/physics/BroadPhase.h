@@ -42,15 +42,23 @@ public:
     // Walks the cells along a ray (unit direction) in order: visit(id) for each new entry and
     // then cellDone(tExit) after each cell, which returns false to stop once the nearest hit
     // is closer than tExit. Large entries come first, before any cell.
-    template <class F, class G> void QueryRay(const Vector3& origin, const Vector3& dir, float maxDistance, F&& visit,
-                                              G&& cellDone) {
+    template <class F, class G>
+    void QueryRay(const Vector3& origin, const Vector3& dir, float maxDistance, F&& visit, G&& cellDone) {
         std::uint32_t stamp = NextStamp();
-        for (int id : large) Visit(id, stamp, [&](int i) { visit(i); return true; });
+        for (int id : large)
+            Visit(id, stamp, [&](int i) {
+                visit(i);
+                return true;
+            });
         if (cells.empty()) return;
         WalkRay(origin, dir, maxDistance, [&](int x, int z, float tExit) {
             auto it = cells.find(Key(x, z));
             if (it != cells.end())
-                for (int id : it->second) Visit(id, stamp, [&](int i) { visit(i); return true; });
+                for (int id : it->second)
+                    Visit(id, stamp, [&](int i) {
+                        visit(i);
+                        return true;
+                    });
             return cellDone(tExit);
         });
     }
@@ -62,7 +70,9 @@ private:
         bool present = false;
         std::uint32_t stamp = 0;
     };
-    static std::int64_t Key(int x, int z) { return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z); }
+    static std::int64_t Key(int x, int z) {
+        return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z);
+    }
     void CellRange(const Bounds& b, int& x0, int& z0, int& x1, int& z1) const;
     void AddCells(int id, Entry& e);
     void RemoveCells(int id, Entry& e);
@@ -86,7 +96,8 @@ private:
 };
 
 // Amanatides–Woo walk over the (x, z) cells from the ray's entry into the occupied area.
-template <class F> void BroadPhase::WalkRay(const Vector3& origin, const Vector3& dir, float maxDistance, F&& cellVisit) {
+template <class F>
+void BroadPhase::WalkRay(const Vector3& origin, const Vector3& dir, float maxDistance, F&& cellVisit) {
     float lo[2] = {occupiedX0 * cell, occupiedZ0 * cell};
     float hi[2] = {(occupiedX1 + 1) * cell, (occupiedZ1 + 1) * cell};
     float o[2] = {origin.x, origin.z}, d[2] = {dir.x, dir.z};

@@ -156,8 +156,14 @@ CollisionFlags Physics::MoveController(CharacterController& cc, const Vector3& m
     }
     Impl& s = *impl;
     s.SyncProxy(cc.proxy);
-    MoveContext ctx{s, cc, cc.proxy, cc.gameObject()->layer, s.proxies[cc.proxy].shape, start,
-                    std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad), std::max(0.0f, cc.stepOffset)};
+    MoveContext ctx{s,
+                    cc,
+                    cc.proxy,
+                    cc.gameObject()->layer,
+                    s.proxies[cc.proxy].shape,
+                    start,
+                    std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad),
+                    std::max(0.0f, cc.stepOffset)};
     ctx.base.radius += std::max(0.0f, cc.skinWidth);
 
     const Vector3 across(motion.x, 0.0f, motion.z);
@@ -182,7 +188,8 @@ CollisionFlags Physics::MoveController(CharacterController& cc, const Vector3& m
         ctx.Slide(stepped, across);
         ctx.Slide(stepped, Vector3(0.0f, -raised + motion.y, 0.0f));
         bool landed = (ctx.flags & COLLISION_BELOW) != 0;
-        if (landed && stepped.y - start.y <= cc.stepOffset + 1e-3f && Horizontal(stepped - start) > plainProgress + 1e-4f) {
+        if (landed && stepped.y - start.y <= cc.stepOffset + 1e-3f &&
+            Horizontal(stepped - start) > plainProgress + 1e-4f) {
             result = stepped;
             resultFlags = ctx.flags & ~COLLISION_ABOVE;
         }

@@ -13,10 +13,10 @@ class CharacterController final : public Collider {
 public:
     Vector3 center{0};
     float radius = 0.5f;
-    float height = 2.0f;          // end to end, along world up
-    float skinWidth = 0.08f;      // gap kept to other colliders
-    float stepOffset = 0.3f;      // highest step climbed, units
-    float slopeLimit = 45.0f;     // steepest walkable slope, degrees
+    float height = 2.0f;            // end to end, along world up
+    float skinWidth = 0.08f;        // gap kept to other colliders
+    float stepOffset = 0.3f;        // highest step climbed, units
+    float slopeLimit = 45.0f;       // steepest walkable slope, degrees
     float minMoveDistance = 0.001f; // shorter moves are ignored
 
     // Moves by `motion` (world units) with collisions; returns where it touched.

@@ -12,7 +12,7 @@ struct ColliderShape {
     Kind kind = Kind::Sphere;
     // Sphere: p0 == p1 == centre. Capsule: centres of the two end spheres. Box: p0 = centre.
     Vector3 p0{0}, p1{0};
-    float radius = 0.0f; // sphere and capsule
+    float radius = 0.0f;                                      // sphere and capsule
     Vector3 axes[3] = {Vec3::Right, Vec3::Up, Vec3::Forward}; // box: unit axes in world space
     Vector3 halfExtents{0};                                   // box, along axes
 

@@ -38,7 +38,8 @@ void Physics::ApplySettings(const PhysicsSettings& s) {
     else
         Log::Error(where + ": broadphaseCellSize must be above 0, keeping " + std::to_string(impl->grid.cellSize()));
 
-    for (auto& n : impl->layerNames) n.clear();
+    for (auto& n : impl->layerNames)
+        n.clear();
     impl->layerNames[0] = "Default";
     for (size_t i = 0; i < s.layers.size(); ++i) {
         const LayerName& l = s.layers[i];
@@ -49,13 +50,14 @@ void Physics::ApplySettings(const PhysicsSettings& s) {
         }
         impl->layerNames[l.index] = l.name;
     }
-    for (auto& row : impl->ignored) row = 0;
+    for (auto& row : impl->ignored)
+        row = 0;
     for (size_t i = 0; i < s.ignoredPairs.size(); ++i) {
         const LayerPair& p = s.ignoredPairs[i];
         int a = NameToLayer(p.a), b = NameToLayer(p.b);
         if (a < 0 || b < 0) {
-            Log::Error(where + ": ignoredPairs[" + std::to_string(i) + "] names unknown layer \"" + (a < 0 ? p.a : p.b) +
-                       "\"");
+            Log::Error(where + ": ignoredPairs[" + std::to_string(i) + "] names unknown layer \"" +
+                       (a < 0 ? p.a : p.b) + "\"");
             continue;
         }
         IgnoreLayerCollision(a, b, true);
@@ -87,7 +89,8 @@ int Physics::NameToLayer(std::string_view name) const {
     if (name.empty()) return -1;
     for (int i = 0; i < LAYER_COUNT; ++i)
         if (impl->layerNames[i] == name) return i;
-    if (name.size() <= 2 && std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    if (name.size() <= 2 &&
+        std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
         int v = std::stoi(std::string(name));
         return v < LAYER_COUNT ? v : -1;
     }
@@ -124,9 +127,7 @@ bool Physics::Impl::SameFamily(const Collider* a, const Collider* b) {
     return ga->transform->IsChildOf(gb->transform) || gb->transform->IsChildOf(ga->transform);
 }
 
-bool Physics::Impl::IsSolidObstacle(const Proxy& p) const {
-    return !p.trigger && (!p.body || p.body->isKinematic);
-}
+bool Physics::Impl::IsSolidObstacle(const Proxy& p) const { return !p.trigger && (!p.body || p.body->isKinematic); }
 
 void Physics::Impl::SyncProxy(int id) {
     Proxy& p = proxies[id];
@@ -201,8 +202,15 @@ void Physics::Unregister(Collider* c) {
         if (it->second.a == id || it->second.b == id) {
             const Impl::Proxy& pa = s.proxies[it->second.a];
             const Impl::Proxy& pb = s.proxies[it->second.b];
-            Impl::QueuedEvent e{Impl::QueuedEvent::TRIGGER_EXIT, pa.collider, pb.collider, it->second.a, it->second.b,
-                                {}, {}, pa.order, pb.order};
+            Impl::QueuedEvent e{Impl::QueuedEvent::TRIGGER_EXIT,
+                                pa.collider,
+                                pb.collider,
+                                it->second.a,
+                                it->second.b,
+                                {},
+                                {},
+                                pa.order,
+                                pb.order};
             exits.push_back(e);
             it = s.triggerPairs.erase(it);
         } else {
@@ -224,9 +232,8 @@ void Physics::Unregister(Collider* c) {
     s.proxies[id] = Impl::Proxy{};
     s.freeSlots.push_back(id);
     c->proxy = -1;
-    std::sort(exits.begin(), exits.end(), [](auto& x, auto& y) {
-        return x.orderA != y.orderA ? x.orderA < y.orderA : x.orderB < y.orderB;
-    });
+    std::sort(exits.begin(), exits.end(),
+              [](auto& x, auto& y) { return x.orderA != y.orderA ? x.orderA < y.orderA : x.orderB < y.orderB; });
     DeliverPhysicsEvents(s, exits);
 }
 
@@ -288,7 +295,8 @@ void Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Col
     s.CollectCandidates(sphere.GetBounds(), s.scratchIds);
     for (int id : s.scratchIds) {
         const Impl::Proxy& p = s.proxies[id];
-        if (Accepts(p, layerMask, includeTriggers) && ShapeMath::Overlaps(sphere, p.shape)) results.push_back(p.collider);
+        if (Accepts(p, layerMask, includeTriggers) && ShapeMath::Overlaps(sphere, p.shape))
+            results.push_back(p.collider);
     }
     std::sort(results.begin(), results.end(),
               [](const Collider* a, const Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
@@ -387,9 +395,7 @@ void Physics::GetColliders(std::vector<Collider*>& out) const {
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->GetInstanceID() < b->GetInstanceID(); });
 }
 
-int Physics::colliderCount() const {
-    return static_cast<int>(impl->proxies.size() - impl->freeSlots.size());
-}
+int Physics::colliderCount() const { return static_cast<int>(impl->proxies.size() - impl->freeSlots.size()); }
 
 // ---- types ---------------------------------------------------------------------------------
 void RegisterPhysicsTypes() {

@@ -20,12 +20,12 @@ struct Physics::Impl {
         Collider* collider = nullptr; // null: free slot
         ColliderShape shape;
         Bounds bounds;
-        std::uint64_t order = 0;      // the collider's instance id: result order
-        Rigidbody* body = nullptr;    // enabled Rigidbody on the same object
+        std::uint64_t order = 0;   // the collider's instance id: result order
+        Rigidbody* body = nullptr; // enabled Rigidbody on the same object
         bool trigger = false;
         bool controller = false;
-        Matrix4 matrix{0};                          // transform at the last sync
-        float params[Collider::SHAPE_PARAMS] = {};  // shape values at the last sync
+        Matrix4 matrix{0};                         // transform at the last sync
+        float params[Collider::SHAPE_PARAMS] = {}; // shape values at the last sync
     };
     struct Pair {
         int a = -1, b = -1; // trigger pairs: a < b; contact pairs: a = body's collider, b = static
@@ -42,7 +42,7 @@ struct Physics::Impl {
 
     std::vector<Proxy> proxies;
     std::vector<int> freeSlots;
-    std::vector<int> triggers;     // proxy ids of trigger colliders
+    std::vector<int> triggers;      // proxy ids of trigger colliders
     std::vector<Rigidbody*> bodies; // enabled bodies in enabling order
     BroadPhase grid;
 
@@ -83,8 +83,8 @@ struct Physics::Impl {
     static int ProxyOf(const Collider* c) { return c ? c->proxy : -1; }
     void SyncProxy(int id);
     void StepBody(Rigidbody& body, float dt);
-    void EndContactPairs();     // drops the pairs of awake bodies that did not touch this step
-    void UpdateTriggerPairs();  // queues trigger enters and exits
+    void EndContactPairs();    // drops the pairs of awake bodies that did not touch this step
+    void UpdateTriggerPairs(); // queues trigger enters and exits
     void CollectCandidates(const Bounds& bounds, std::vector<int>& out);
 };
 

@@ -35,10 +35,10 @@ public:
     Vector3 gravity{0.0f, -9.81f, 0.0f}; // units/s²
     std::vector<LayerName> layers;       // unnamed layers keep an empty name; layer 0 is "Default"
     std::vector<LayerPair> ignoredPairs;
-    float bounceThreshold = 2.0f;  // units/s; slower impacts do not bounce
-    float sleepThreshold = 0.005f; // kinetic energy per unit mass below which a body may sleep
-    float sleepDelay = 0.4f;       // seconds at rest before a body sleeps
-    float contactOffset = 0.01f;   // units; bodies closer than this count as touching
+    float bounceThreshold = 2.0f;    // units/s; slower impacts do not bounce
+    float sleepThreshold = 0.005f;   // kinetic energy per unit mass below which a body may sleep
+    float sleepDelay = 0.4f;         // seconds at rest before a body sleeps
+    float contactOffset = 0.01f;     // units; bodies closer than this count as touching
     float broadphaseCellSize = 4.0f; // units; side of the query grid's cells
 
     void Fields(FieldVisitor& f) override;

@@ -113,8 +113,15 @@ void Physics::Impl::StepBody(Rigidbody& b, float dt) {
                     auto [it, fresh] = contactPairs.try_emplace(ContactKey(id, other), Pair{id, other, stepStamp});
                     it->second.stamp = stepStamp;
                     if (fresh) {
-                        QueuedEvent e{QueuedEvent::COLLISION_ENTER, pb.collider, po.collider, id, other, {}, {},
-                                      pb.order, po.order};
+                        QueuedEvent e{QueuedEvent::COLLISION_ENTER,
+                                      pb.collider,
+                                      po.collider,
+                                      id,
+                                      other,
+                                      {},
+                                      {},
+                                      pb.order,
+                                      po.order};
                         e.contact.point = c.point;
                         e.contact.normal = c.normal;
                         e.contact.separation = -c.depth;
@@ -171,13 +178,21 @@ void Physics::Impl::UpdateTriggerPairs() {
             if (SameFamily(pt.collider, pc.collider)) continue;
             if (!LayersCollide(LayerOf(pt), LayerOf(pc))) continue;
             if (!ShapeMath::Overlaps(pt.shape, pc.shape)) continue;
-            auto [it, fresh] = triggerPairs.try_emplace(TriggerKey(t, c), Pair{std::min(t, c), std::max(t, c), stepStamp});
+            auto [it, fresh] =
+                triggerPairs.try_emplace(TriggerKey(t, c), Pair{std::min(t, c), std::max(t, c), stepStamp});
             it->second.stamp = stepStamp;
             if (fresh) {
                 const Proxy& pa = proxies[it->second.a];
                 const Proxy& pb = proxies[it->second.b];
-                events.push_back(QueuedEvent{QueuedEvent::TRIGGER_ENTER, pa.collider, pb.collider, it->second.a,
-                                             it->second.b, {}, {}, pa.order, pb.order});
+                events.push_back(QueuedEvent{QueuedEvent::TRIGGER_ENTER,
+                                             pa.collider,
+                                             pb.collider,
+                                             it->second.a,
+                                             it->second.b,
+                                             {},
+                                             {},
+                                             pa.order,
+                                             pb.order});
             }
         }
     }
@@ -188,8 +203,15 @@ void Physics::Impl::UpdateTriggerPairs() {
         }
         const Proxy& pa = proxies[it->second.a];
         const Proxy& pb = proxies[it->second.b];
-        events.push_back(QueuedEvent{QueuedEvent::TRIGGER_EXIT, pa.collider, pb.collider, it->second.a, it->second.b,
-                                     {}, {}, pa.order, pb.order});
+        events.push_back(QueuedEvent{QueuedEvent::TRIGGER_EXIT,
+                                     pa.collider,
+                                     pb.collider,
+                                     it->second.a,
+                                     it->second.b,
+                                     {},
+                                     {},
+                                     pa.order,
+                                     pb.order});
         it = triggerPairs.erase(it);
     }
     // Exits first, then enters, each in collider order, whatever the grid's order was.
@@ -222,7 +244,8 @@ template <class F> void DeliverTo(GameObject* go, F&& call) {
     if (!scene || !scene->isLoaded()) return;
     std::vector<Ref<Component>> receivers;
     receivers.reserve(go->Components().size());
-    for (auto& c : go->Components()) receivers.emplace_back(c.get());
+    for (auto& c : go->Components())
+        receivers.emplace_back(c.get());
     for (auto& ref : receivers)
         if (Component* c = ref.Get(); c && !c->IsDestroyRequested()) call(c);
 }
@@ -289,7 +312,8 @@ void Physics::Step(float dt) {
     if (!(dt > 0.0f)) return;
     if (++s.stepStamp == 0) s.stepStamp = 1;
     SyncTransforms();
-    for (size_t i = 0; i < s.bodies.size(); ++i) s.StepBody(*s.bodies[i], dt);
+    for (size_t i = 0; i < s.bodies.size(); ++i)
+        s.StepBody(*s.bodies[i], dt);
     s.EndContactPairs();
     s.UpdateTriggerPairs();
     if (s.events.empty()) return;

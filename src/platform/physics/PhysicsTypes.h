@@ -47,7 +47,12 @@ inline constexpr int FREEZE_ALL = 126;
 } // namespace RigidbodyConstraints
 
 // Where CharacterController::Move touched something (bits).
-enum CollisionFlags : std::uint8_t { COLLISION_NONE = 0, COLLISION_SIDES = 1, COLLISION_ABOVE = 2, COLLISION_BELOW = 4 };
+enum CollisionFlags : std::uint8_t {
+    COLLISION_NONE = 0,
+    COLLISION_SIDES = 1,
+    COLLISION_ABOVE = 2,
+    COLLISION_BELOW = 4
+};
 
 struct RaycastHit {
     Vector3 point{0};
@@ -61,8 +66,8 @@ struct RaycastHit {
 
 struct ContactPoint {
     Vector3 point{0};
-    Vector3 normal{0};        // points from the other collider towards this one
-    float separation = 0.0f;  // negative while penetrating
+    Vector3 normal{0};       // points from the other collider towards this one
+    float separation = 0.0f; // negative while penetrating
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };

@@ -22,10 +22,18 @@ Quaternion Rigidbody::rotation() const { return transform() ? transform()->rotat
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     switch (mode) {
-    case ForceMode::Force: force += f; break;
-    case ForceMode::Acceleration: acceleration += f; break;
-    case ForceMode::Impulse: velocityKick += mass > 0.0f ? f / mass : Vec3::Zero; break;
-    case ForceMode::VelocityChange: velocityKick += f; break;
+    case ForceMode::Force:
+        force += f;
+        break;
+    case ForceMode::Acceleration:
+        acceleration += f;
+        break;
+    case ForceMode::Impulse:
+        velocityKick += mass > 0.0f ? f / mass : Vec3::Zero;
+        break;
+    case ForceMode::VelocityChange:
+        velocityKick += f;
+        break;
     }
     if (f != Vec3::Zero) WakeUp();
 }
@@ -33,10 +41,18 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
     // Unit inertia per unit mass: torque acts on the angular velocity like force on the velocity.
     switch (mode) {
-    case ForceMode::Force: torque += t; break;
-    case ForceMode::Acceleration: torque += t * mass; break;
-    case ForceMode::Impulse: spinKick += mass > 0.0f ? t / mass : Vec3::Zero; break;
-    case ForceMode::VelocityChange: spinKick += t; break;
+    case ForceMode::Force:
+        torque += t;
+        break;
+    case ForceMode::Acceleration:
+        torque += t * mass;
+        break;
+    case ForceMode::Impulse:
+        spinKick += mass > 0.0f ? t / mass : Vec3::Zero;
+        break;
+    case ForceMode::VelocityChange:
+        spinKick += t;
+        break;
     }
     if (t != Vec3::Zero) WakeUp();
 }

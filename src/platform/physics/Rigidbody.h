@@ -15,14 +15,14 @@ namespace Engine {
 class Rigidbody final : public Component {
 public:
     float mass = 1.0f;
-    float drag = 0.0f;          // 1/s, linear damping
-    float angularDrag = 0.05f;  // 1/s
+    float drag = 0.0f;         // 1/s, linear damping
+    float angularDrag = 0.05f; // 1/s
     bool useGravity = true;
-    bool isKinematic = false;   // moved only by MovePosition/MoveRotation or its transform
+    bool isKinematic = false; // moved only by MovePosition/MoveRotation or its transform
     int constraints = RigidbodyConstraints::NONE;
 
-    const Vector3& velocity() const { return linearVelocity; }       // units/s
-    const Vector3& angularVelocity() const { return spin; }          // radians/s, world axes
+    const Vector3& velocity() const { return linearVelocity; } // units/s
+    const Vector3& angularVelocity() const { return spin; }    // radians/s, world axes
     void SetVelocity(const Vector3& v);
     void SetAngularVelocity(const Vector3& w);
     Vector3 position() const;
@@ -50,9 +50,9 @@ private:
     friend class Physics;
     Vector3 linearVelocity{0};
     Vector3 spin{0};
-    Vector3 force{0};         // accumulated F (mass·units/s²) and a (units/s²) for the step
+    Vector3 force{0}; // accumulated F (mass·units/s²) and a (units/s²) for the step
     Vector3 acceleration{0};
-    Vector3 velocityKick{0};  // impulses / mass and velocity changes for the step
+    Vector3 velocityKick{0}; // impulses / mass and velocity changes for the step
     Vector3 torque{0};
     Vector3 spinKick{0};
     Vector3 movePosition{0};

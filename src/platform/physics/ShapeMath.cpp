@@ -12,7 +12,8 @@ Bounds ColliderShape::GetBounds() const {
     Bounds b;
     if (kind == Kind::Box) {
         Vector3 e{0};
-        for (int i = 0; i < 3; ++i) e += glm::abs(axes[i]) * halfExtents[i];
+        for (int i = 0; i < 3; ++i)
+            e += glm::abs(axes[i]) * halfExtents[i];
         b.center = p0;
         b.extents = e;
     } else {
@@ -159,7 +160,8 @@ bool BoxBox(const ColliderShape& a, const ColliderShape& b, float margin, Contac
     out.depth = bestOverlap;
     // The corner of a that reaches deepest into b.
     Vector3 p = a.p0;
-    for (int i = 0; i < 3; ++i) p -= a.axes[i] * (a.halfExtents[i] * (glm::dot(a.axes[i], bestAxis) > 0 ? 1.0f : -1.0f));
+    for (int i = 0; i < 3; ++i)
+        p -= a.axes[i] * (a.halfExtents[i] * (glm::dot(a.axes[i], bestAxis) > 0 ? 1.0f : -1.0f));
     out.point = p;
     return true;
 }

@@ -157,7 +157,8 @@ TEST(NavigationContentTypes, RegisteredWithTheirFields) {
         ASSERT_TRUE(o) << c.type;
         FieldNames names;
         o->Fields(names);
-        for (const std::string& f : c.fields) EXPECT_TRUE(names.Has(f)) << c.type << "." << f;
+        for (const std::string& f : c.fields)
+            EXPECT_TRUE(names.Has(f)) << c.type << "." << f;
     }
 }
 

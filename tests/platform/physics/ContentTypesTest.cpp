@@ -27,7 +27,8 @@ TEST(PhysicsContentTypes, RegisteredWithTheirFields) {
         ASSERT_TRUE(o) << c.type;
         FieldNames names;
         o->Fields(names);
-        for (const std::string& f : c.fields) EXPECT_TRUE(names.Has(f)) << c.type << "." << f;
+        for (const std::string& f : c.fields)
+            EXPECT_TRUE(names.Has(f)) << c.type << "." << f;
     }
     EXPECT_NE(TypeRegistry::Instance().Find("Engine.Collider"), nullptr) << "references to any collider";
 }

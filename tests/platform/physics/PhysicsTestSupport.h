@@ -58,12 +58,14 @@ public:
     Engine::Collision lastCollision;
     std::string Joined() const {
         std::string s;
-        for (auto& l : log) s += (s.empty() ? "" : " ") + l;
+        for (auto& l : log)
+            s += (s.empty() ? "" : " ") + l;
         return s;
     }
     int Count(const std::string& line) const {
         int n = 0;
-        for (auto& l : log) n += l == line;
+        for (auto& l : log)
+            n += l == line;
         return n;
     }
     void OnTriggerEnter(Engine::Collider* other) override { log.push_back("enter:" + other->GetName()); }
@@ -129,7 +131,8 @@ struct PhysicsFixture : ::testing::Test {
 
     std::vector<std::string> Names(const std::vector<Engine::Collider*>& cs) {
         std::vector<std::string> out;
-        for (auto* c : cs) out.push_back(c->GetName());
+        for (auto* c : cs)
+            out.push_back(c->GetName());
         return out;
     }
 };

@@ -16,12 +16,12 @@ struct QueryTest : PhysicsFixture {};
 
 TEST_F(QueryTest, SphereTouchingEachShapeCountsAndJustOutsideDoesNot) {
     // Each collider's nearest surface point lies exactly 1 unit from the query centre at x = 0.
-    Sphere("sphere", {3, 0, 0}, 2.0f);                    // surface at x = 1
-    Box("box", {0, 0, 3}, {4, 4, 4});                      // face at z = 1
-    Capsule("capsule", {-3, 0, 0}, 0.5f, 4.0f, 2);         // along z, surface at x = -2.5
-    auto* scaled = Sphere("scaled", {0, 5, 0}, 1.0f);      // radius 1 scaled by 2 → bottom at y = 3
+    Sphere("sphere", {3, 0, 0}, 2.0f);                // surface at x = 1
+    Box("box", {0, 0, 3}, {4, 4, 4});                 // face at z = 1
+    Capsule("capsule", {-3, 0, 0}, 0.5f, 4.0f, 2);    // along z, surface at x = -2.5
+    auto* scaled = Sphere("scaled", {0, 5, 0}, 1.0f); // radius 1 scaled by 2 → bottom at y = 3
     scaled->transform()->SetLocalScale({1, 2, 1});
-    auto* turned = Box("turned", {0, -3, 0}, {2, 2, 2});  // rotated 45° about x: edge at y = -3 + √2
+    auto* turned = Box("turned", {0, -3, 0}, {2, 2, 2}); // rotated 45° about x: edge at y = -3 + √2
     turned->transform()->SetRotation(Rotation::Euler(45, 0, 0));
     physics->SyncTransforms();
 
@@ -31,10 +31,8 @@ TEST_F(QueryTest, SphereTouchingEachShapeCountsAndJustOutsideDoesNot) {
         const char* name;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 1.0f, "sphere"},
-        {{0, 0, 0}, 1.0f, "box"},
-        {{-1.5f, 0, 0}, 1.0f, "capsule"},
-        {{0, 2, 0}, 1.0f, "scaled"},
+        {{0, 0, 0}, 1.0f, "sphere"},           {{0, 0, 0}, 1.0f, "box"},
+        {{-1.5f, 0, 0}, 1.0f, "capsule"},      {{0, 2, 0}, 1.0f, "scaled"},
         {{0, -0.5857864f, 0}, 1.0f, "turned"},
     };
     for (const Case& c : cases) {

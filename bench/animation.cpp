@@ -17,6 +17,10 @@ namespace {
 std::atomic<long long> allocations{0};
 } // namespace
 
+// The replaced global new and delete below pair malloc with free; GCC cannot see that pairing
+// through inlined library code and warns at the call sites.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;

@@ -126,6 +126,7 @@ int Animator::StringToHash(std::string_view name) { return AnimationDetail::Hash
 
 Animator::Runtime* Animator::Ready() const {
     const AnimatorController* c = controller.Get();
+    if (!gameObject()) return nullptr; // parts are bound on the object, so wait for one
     if (!c) {
         if (!reportedNoController && gameObject()) {
             reportedNoController = true;

@@ -416,6 +416,35 @@ TEST_F(AnimatorTest, MistakesAreReportedOnceAndChangeNothing) {
     EXPECT_TRUE(log.Contains("Animator on \"Bare\" has no controller"));
 }
 
+TEST_F(AnimatorTest, RebindPicksUpPartsAddedLaterAndKeepsParameters) {
+    ctrl->AddParameter("Speed", AnimatorParameterType::Float);
+    auto* wag = PoseClip("Wag", "Body/Tail", 2);
+    wag->Curve("Body").position = {{0, {1, 0, 0}}};
+    ctrl->AddState(0, "Wag", wag);
+    LogCapture log;
+    Start();
+    animator->SetFloat("Speed", 3.0f);
+    Frame(0.1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no part \"Body/Tail\" under \"Model\""));
+    Transform* tail = GameObject::CreateChild(body, "Tail")->transform;
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(tail->localPosition().x, 0.0f);
+    animator->Rebind();
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(tail->localPosition().x, 2.0f);
+    EXPECT_FLOAT_EQ(body->localPosition().x, 1.0f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 3.0f);
+
+    // A new controller puts the rest pose back before it binds.
+    auto* other = NewAsset<AnimatorController>("Other");
+    other->AddLayer("Base");
+    other->AddState(0, "Still");
+    animator->SetController(other);
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(body->localPosition().x, 0.0f);
+    EXPECT_EQ(State(), "Still");
+}
+
 // The player's controller as content: the parameters, a layer-1 "Block" state, a speed
 // multiplier, a locomotion blend and a trigger that resets to movement from any state.
 const char* PLAYER_JSON = R"({

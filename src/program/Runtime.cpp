@@ -1,0 +1,223 @@
+#include "program/Runtime.h"
+
+#include "platform/audio/AudioWorld.h"
+#include "platform/content/AssetDatabase.h"
+#include "platform/content/ContentModule.h"
+#include "platform/content/ContentValidator.h"
+#include "platform/core/Core.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/inject/SceneContainers.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/gl/GlRenderBackend.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/Texture2D.h"
+#include "platform/routines/RoutineScheduler.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/web/MainThreadDispatcher.h"
+#include "platform/web/WebRequestHost.h"
+#include "platform/window/Window.h"
+#include "program/EngineTypes.h"
+#include "program/GameHooks.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#ifndef SCRAPWOOD_VERSION
+#define SCRAPWOOD_VERSION "0.0.0"
+#endif
+#ifndef SCRAPWOOD_DEFAULT_CONTENT_DIR
+#define SCRAPWOOD_DEFAULT_CONTENT_DIR "content"
+#endif
+
+namespace Program {
+
+struct Runtime::Impl {
+    Options options;
+    std::string dataDir;
+    std::string contentDir;
+
+    // Declaration order is teardown order reversed: the world (and its GL backend) goes
+    // before the window, the asset database after the world.
+    std::unique_ptr<Engine::AssetDatabase> database;
+    std::unique_ptr<Engine::SystemClock> systemClock;
+    std::unique_ptr<Engine::FakeClock> fakeClock;
+    std::unique_ptr<Engine::Window> window;
+    std::unique_ptr<Engine::World> world;
+
+    std::string pendingScreenshot;
+    bool quit = false;
+
+    bool Fail(const std::string& message) {
+        std::fprintf(stderr, "scrapwood: %s\n", message.c_str());
+        return false;
+    }
+    bool Start();
+    void InstallModules();
+    bool OpenWindow();
+    int Run();
+};
+
+Runtime::Runtime(Options options) : impl(std::make_unique<Impl>()) { impl->options = std::move(options); }
+
+Runtime::~Runtime() {
+    if (impl->world) impl->world->Shutdown();
+}
+
+bool Runtime::Start() { return impl->Start(); }
+int Runtime::Run() { return impl->Run(); }
+
+bool Runtime::Impl::Start() {
+    dataDir = ResolveDataDir(options);
+    contentDir = options.contentDir.empty() ? SCRAPWOOD_DEFAULT_CONTENT_DIR : options.contentDir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(contentDir, ec)) return Fail("content folder not found: " + contentDir);
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) return Fail("can't create the data folder " + dataDir + ": " + ec.message());
+    if (!options.screenshot.empty() && options.headless)
+        return Fail("--screenshot needs the renderer: drop --headless (SDL_VIDEODRIVER=offscreen works without a display)");
+
+    Engine::Log::OpenFile(dataDir + "/logs/player.log");
+    RegisterEngineTypes();
+    RegisterGameTypes();
+
+    // A broken content file stops the program before anything runs on it.
+    std::vector<std::string> errors;
+    if (!Engine::ValidateContent(contentDir, errors)) {
+        for (const std::string& e : errors) std::fprintf(stderr, "scrapwood: %s\n", e.c_str());
+        return false;
+    }
+
+    if (options.fixedDt > 0.0) {
+        Engine::SystemClock now(options.clockOffset);
+        fakeClock = std::make_unique<Engine::FakeClock>(now.Now().TruncatedToSeconds());
+    } else {
+        systemClock = std::make_unique<Engine::SystemClock>(options.clockOffset);
+    }
+    Engine::IRealtimeClock* realtime = fakeClock ? static_cast<Engine::IRealtimeClock*>(fakeClock.get()) : systemClock.get();
+    Engine::IWallClock* wall = fakeClock ? static_cast<Engine::IWallClock*>(fakeClock.get()) : systemClock.get();
+    world = std::make_unique<Engine::World>(Engine::WorldOptions{realtime, wall});
+    world->application.persistentDataPath = dataDir;
+    world->application.contentPath = contentDir;
+    world->application.version = SCRAPWOOD_VERSION;
+    world->application.isHeadless = options.headless;
+    world->screen.width = options.windowWidth;
+    world->screen.height = options.windowHeight;
+
+    database = std::make_unique<Engine::AssetDatabase>(contentDir);
+    database->assetLoaded.Add([root = contentDir](Engine::Asset& asset) {
+        if (auto* texture = dynamic_cast<Engine::Texture2D*>(&asset)) texture->LoadFile(root);
+    });
+    if (!Engine::InstallContent(*world, *database)) return Fail("can't read the build list of " + contentDir);
+
+    InstallModules();
+    if (!options.headless && !OpenWindow()) return false;
+
+    auto& input = Engine::Input::Of(*world);
+    if (!options.inputScript.empty()) {
+        Engine::InputScriptPlayer* player = input.LoadScript(options.inputScript);
+        if (!player) return Fail("can't use the input script " + options.inputScript);
+        player->onScreenshot.Add([this](std::string path) { pendingScreenshot = std::move(path); });
+    }
+
+    if (!StartGame(*world, options)) return false;
+
+    int index = 0;
+    if (!options.scene.empty()) {
+        index = world->scenes.GetBuildIndexByName(options.scene);
+        if (index < 0) return Fail("unknown scene " + options.scene + " (not in " + contentDir + "/build.json)");
+    }
+    if (!world->scenes.LoadScene(index)) return Fail("can't load the first scene");
+    return true;
+}
+
+void Runtime::Impl::InstallModules() {
+    Engine::World& w = *world;
+    Engine::InstallInjection(w);
+    w.Module<Engine::RoutineScheduler>();
+    w.Module<Engine::TweenManager>();
+    w.Module<Engine::PlayerPrefs>();
+    w.Module<Engine::WebRequestHost>();
+    w.Module<Engine::MainThreadDispatcher>();
+    auto& input = Engine::Input::Of(w);
+    Engine::UiSystem::Of(w);
+    input.SetScreenPointLocator(&Engine::EventSystem::Of(w));
+    auto& render = w.Module<Engine::RenderModule>();
+    if (database->Exists("QualitySettings"))
+        render.SetQualitySettings(database->Load<Engine::QualitySettings>("QualitySettings"));
+    Engine::AudioWorldOptions audio;
+    audio.backend = options.headless ? Engine::AudioBackendKind::Null : Engine::AudioBackendKind::OpenAL;
+    Engine::AudioWorld::Install(w, audio);
+    Engine::Haptics::Install(w, options.headless ? Engine::HapticsBackendKind::Null : Engine::HapticsBackendKind::Gamepad);
+}
+
+bool Runtime::Impl::OpenWindow() {
+    window = std::make_unique<Engine::Window>();
+    Engine::WindowOptions wo;
+    wo.width = options.windowWidth;
+    wo.height = options.windowHeight;
+    wo.fullscreen = options.fullscreen;
+    if (!window->Open(wo, *world)) return Fail("can't open a window with an OpenGL 3.3 context (see the log above)");
+    world->Module<Engine::RenderModule>().SetBackend(Engine::CreateGlRenderBackend(window->contextAlive()));
+    return true;
+}
+
+int Runtime::Impl::Run() {
+    Engine::World& w = *world;
+    auto& input = Engine::Input::Of(w);
+    auto& render = w.Module<Engine::RenderModule>();
+    long maxFrames = options.frames;
+    if (!options.screenshot.empty() && maxFrames < 0) maxFrames = 90;
+    int status = 0;
+    long frame = 0;
+    auto frameStart = std::chrono::steady_clock::now();
+    for (;;) {
+        if (window) {
+            window->PollEvents([&](const Engine::PlatformEvent& e) {
+                using T = Engine::PlatformEvent::Type;
+                switch (e.type) {
+                case T::Quit: quit = true; break;
+                case T::FocusGained: w.RaiseApplicationFocus(true); break;
+                case T::FocusLost: w.RaiseApplicationFocus(false); break;
+                case T::Minimized: w.RaiseApplicationPause(true); break;
+                case T::Restored: w.RaiseApplicationPause(false); break;
+                default: break;
+                }
+                input.HandleEvent(e);
+            });
+        }
+        if (fakeClock) fakeClock->Advance(options.fixedDt);
+        w.Frame();
+        ++frame;
+        if (!pendingScreenshot.empty()) {
+            render.Screenshot(pendingScreenshot);
+            pendingScreenshot.clear();
+        }
+        bool last = quit || w.QuitRequested() || (maxFrames >= 0 && frame >= maxFrames);
+        if (last && !options.screenshot.empty() && !render.Screenshot(options.screenshot)) status = 1;
+        if (window) {
+            window->SwapBuffers();
+        } else if (!fakeClock) {
+            // Headless on the real clock: keep to the target frame rate instead of spinning.
+            int fps = w.targetFrameRate > 0 ? w.targetFrameRate : 60;
+            frameStart += std::chrono::microseconds(1'000'000 / fps);
+            auto now = std::chrono::steady_clock::now();
+            if (frameStart > now)
+                std::this_thread::sleep_until(frameStart);
+            else
+                frameStart = now;
+        }
+        if (last) break;
+    }
+    w.RaiseApplicationQuit();
+    return status;
+}
+
+} // namespace Program

@@ -1,0 +1,30 @@
+// The running program: the asset database, the clocks, the world with every engine module,
+// and the window when there is one. Created by main in this order, torn down in reverse.
+#pragma once
+
+#include "program/Options.h"
+
+#include <memory>
+#include <string>
+
+namespace Program {
+
+class Runtime {
+public:
+    explicit Runtime(Options options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // Builds everything and loads the first scene. False (after one line on stderr) when the
+    // program can't start: the exit status is then 2.
+    bool Start();
+    // Runs frames until the game quits, the window closes or --frames is reached.
+    int Run();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace Program

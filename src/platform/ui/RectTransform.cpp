@@ -15,13 +15,25 @@ GameObject* CreateUiChild(Transform* parent, std::string name) {
 }
 
 // ---- layout values -------------------------------------------------------------------------
+const RectTransform* RectTransform::ParentRect() const {
+    const Transform* p = parent();
+    if (!p) {
+        parentLife.reset();
+        parentRect = nullptr;
+    } else if (parentLife != p->Life()) {
+        parentLife = p->Life();
+        parentRect = AsRect(p);
+    }
+    return parentRect;
+}
+
 Vector2 RectTransform::ParentSize() const {
-    const RectTransform* p = AsRect(parent());
+    const RectTransform* p = ParentRect();
     return p ? p->rect().size() : Vector2{0, 0};
 }
 
 Vector2 RectTransform::AnchorReference() const {
-    const RectTransform* p = AsRect(parent());
+    const RectTransform* p = ParentRect();
     if (!p) return {0, 0};
     Rect pr = p->rect();
     Vector2 fraction = aMin + (aMax - aMin) * piv;
@@ -51,7 +63,7 @@ void RectTransform::SyncChildren() {
 }
 
 void RectTransform::EnsureSynced() {
-    if (RectTransform* p = AsRect(parent())) p->EnsureSynced();
+    if (const RectTransform* p = ParentRect()) const_cast<RectTransform*>(p)->EnsureSynced();
     Sync();
 }
 

@@ -16,12 +16,24 @@
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
 
+#include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace Engine {
 
 class Camera;
 class GameObject;
+class Graphic;
+
+// The UI components an object carries, cached for the UI pass, which would otherwise test
+// every component of every object every frame. Refreshed when the component list changes.
+struct UiComponentCache {
+    std::size_t count = static_cast<std::size_t>(-1);
+    const Component* last = nullptr;
+    Graphic* graphic = nullptr; // the first graphic
+    bool moreGraphics = false, group = false, mask = false, layout = false;
+};
 
 class RectTransform : public Transform {
 public:
@@ -64,7 +76,10 @@ public:
 
     void Fields(FieldVisitor& f) override;
 
+    mutable UiComponentCache uiCache; // kept by the UI pass
+
 private:
+    const RectTransform* ParentRect() const;
     Vector2 ParentSize() const;
     Vector2 AnchorReference() const;
     void SyncChildren();
@@ -73,13 +88,19 @@ private:
     Vector2 aMin{0.5f, 0.5f}, aMax{0.5f, 0.5f}, piv{0.5f, 0.5f};
     Vector2 anchored{0}, size{100, 100};
     Vector2 lastLocal{0}; // the local x/y this rectangle last wrote
+    // The parent as a RectTransform, looked up again when the parent changes.
+    mutable std::shared_ptr<LifeBlock> parentLife;
+    mutable const RectTransform* parentRect = nullptr;
 };
 
 // A new UI object (with a RectTransform) as the last child of `parent`.
 GameObject* CreateUiChild(Transform* parent, std::string name);
 
-inline RectTransform* AsRect(Transform* t) { return dynamic_cast<RectTransform*>(t); }
-inline const RectTransform* AsRect(const Transform* t) { return dynamic_cast<const RectTransform*>(t); }
+inline RectTransform* AsRect(Transform* t) {
+    if (t && typeid(*t) == typeid(RectTransform)) return static_cast<RectTransform*>(t); // the usual case, cheaply
+    return dynamic_cast<RectTransform*>(t);
+}
+inline const RectTransform* AsRect(const Transform* t) { return AsRect(const_cast<Transform*>(t)); }
 
 // Conversions between screen points (pixels, origin bottom-left) and rectangles. The camera
 // is null for overlay canvases (world units are screen pixels there).

@@ -82,12 +82,45 @@ Rect Intersect(const Rect& a, const Rect& b) {
     float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
+const UiComponentCache& Cached(const RectTransform& rt) {
+    UiComponentCache& c = rt.uiCache;
+    const auto& list = rt.gameObject()->Components();
+    const Component* last = list.empty() ? nullptr : list.back().get();
+    if (c.count == list.size() && c.last == last) return c;
+    c = UiComponentCache{};
+    c.count = list.size();
+    c.last = last;
+    for (auto& comp : list) {
+        Component* k = comp.get();
+        if (auto* g = dynamic_cast<Graphic*>(k)) {
+            if (c.graphic) c.moreGraphics = true;
+            else c.graphic = g;
+        }
+        c.group = c.group || dynamic_cast<CanvasGroup*>(k);
+        c.mask = c.mask || dynamic_cast<RectMask2D*>(k) || dynamic_cast<Mask*>(k);
+        c.layout = c.layout || dynamic_cast<ILayoutController*>(k);
+    }
+    return c;
+}
+
 bool HasMask(const GameObject& g) {
     for (auto& c : g.Components()) {
         if (auto* m = dynamic_cast<RectMask2D*>(c.get()); m && m->enabled()) return true;
         if (auto* m = dynamic_cast<Mask*>(c.get()); m && m->enabled()) return true;
     }
     return false;
+}
+
+// Calls f(Graphic&) for each graphic of the object.
+template <class F>
+void ForGraphics(GameObject& go, const UiComponentCache& cache, F&& f) {
+    if (!cache.graphic) return;
+    if (!cache.moreGraphics) {
+        f(*cache.graphic);
+        return;
+    }
+    for (size_t i = 0; i < go.Components().size(); ++i)
+        if (auto* g = dynamic_cast<Graphic*>(go.Components()[i].get())) f(*g);
 }
 } // namespace
 
@@ -106,9 +139,10 @@ void UiSystem::Walk(Canvas& canvas, bool layout, Visit&& visit) {
         GameObject* go = item.object;
         RectTransform* rt = AsRect(go->transform);
         if (rt) rt->Sync();
+        const UiComponentCache* cache = rt ? &Cached(*rt) : nullptr;
         bool masked = false;
-        for (auto& c : go->Components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+        for (size_t ci = 0; (!cache || cache->group) && ci < go->Components().size(); ++ci) {
+            auto* g = dynamic_cast<CanvasGroup*>(go->Components()[ci].get());
             if (!g || !g->enabled()) continue;
             if (g->ignoreParentGroups) {
                 item.alpha = g->alpha();
@@ -118,8 +152,8 @@ void UiSystem::Walk(Canvas& canvas, bool layout, Visit&& visit) {
                 item.blocks = item.blocks && g->blocksRaycasts;
             }
         }
-        masked = rt && HasMask(*go);
-        if (layout && !item.laidOut && rt && LayoutRebuilder::HasController(*go)) {
+        masked = cache && cache->mask && HasMask(*go);
+        if (layout && !item.laidOut && cache && cache->layout && LayoutRebuilder::HasController(*go)) {
             LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
             item.laidOut = true;
         }
@@ -159,15 +193,15 @@ void UiSystem::BuildDrawList(UiDrawQueue& queue) {
         int sorting = canvas->sortingOrder;
         Walk(*canvas, true, [&](GameObject& go, RectTransform* rt, const WalkItem& state) {
             if (!rt) return;
-            for (size_t ci = 0; ci < go.Components().size(); ++ci) {
-                auto* g = dynamic_cast<Graphic*>(go.Components()[ci].get());
-                if (!g || !g->isActiveAndEnabled()) continue;
+            ForGraphics(go, Cached(*rt), [&](Graphic& graphic) {
+                Graphic* g = &graphic;
+                if (!g->isActiveAndEnabled()) return;
                 ++stats.graphics;
                 Color col = g->color;
                 float alpha = col.a * state.alpha;
-                if (alpha <= 0.002f) continue;
+                if (alpha <= 0.002f) return;
                 const std::vector<UiQuad>& quads = g->Mesh(rt->rect(), pixelScale);
-                if (quads.empty()) continue;
+                if (quads.empty()) return;
                 const Texture2D* texture = g->mainTexture();
                 if (!texture) texture = white.get();
                 const Matrix4& m = rt->localToWorldMatrix();
@@ -193,7 +227,7 @@ void UiSystem::BuildDrawList(UiDrawQueue& queue) {
                     queue.AddQuad(corners, q.uv, out, texture, worldSpace, sorting, state.clipped ? &state.clip : nullptr);
                     ++stats.quads;
                 }
-            }
+            });
         });
     }
 }
@@ -229,18 +263,18 @@ void UiSystem::RaycastAll(const Vector2& p, std::vector<RaycastResult>& results)
         }
         Walk(*canvas, false, [&](GameObject& go, RectTransform* rt, const WalkItem& state) {
             if (!rt) return;
-            for (size_t ci = 0; ci < go.Components().size(); ++ci) {
-                auto* g = dynamic_cast<Graphic*>(go.Components()[ci].get());
-                if (!g || !g->isActiveAndEnabled()) continue;
+            ForGraphics(go, Cached(*rt), [&](Graphic& graphic) {
+                Graphic* g = &graphic;
+                if (!g->isActiveAndEnabled()) return;
                 int myDepth = depth++;
-                if (!g->raycastTarget || !state.blocks) continue;
-                if (state.clipped && !state.clip.Contains(p)) continue;
+                if (!g->raycastTarget || !state.blocks) return;
+                if (state.clipped && !state.clip.Contains(p)) return;
                 Vector3 wp;
-                if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(*rt, p, camera, wp)) continue;
+                if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(*rt, p, camera, wp)) return;
                 Vector3 l = rt->InverseTransformPoint(wp);
                 Rect r = rt->rect();
-                if (l.x < r.x || l.x > r.x + r.width || l.y < r.y || l.y > r.y + r.height) continue;
-                if (!g->IsRaycastLocationValid({l.x, l.y})) continue;
+                if (l.x < r.x || l.x > r.x + r.width || l.y < r.y || l.y > r.y + r.height) return;
+                if (!g->IsRaycastLocationValid({l.x, l.y})) return;
                 RaycastResult hit;
                 hit.gameObject = &go;
                 hit.eventCamera = camera;
@@ -250,7 +284,7 @@ void UiSystem::RaycastAll(const Vector2& p, std::vector<RaycastResult>& results)
                 hit.sortingOrder = canvas->sortingOrder;
                 hit.depth = myDepth;
                 results.push_back(hit);
-            }
+            });
         });
     }
     auto tier = [](const RaycastResult& r) { return r.eventCamera == nullptr ? 1 : 0; };

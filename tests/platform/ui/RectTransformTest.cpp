@@ -1,5 +1,8 @@
 #include "UiTestSupport.h"
 
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/UiTypes.h"
+
 using namespace Engine;
 using namespace UiTest;
 
@@ -141,4 +144,18 @@ TEST_F(RectMath, ScreenPointsConvertIntoScaledCanvases) {
     }
 }
 
+} // namespace
+
+namespace {
+TEST(UiTypes, ContentCanNameTheUiTypes) {
+    Engine::RegisterUiTypes();
+    Engine::RegisterUiTypes(); // twice is harmless
+    for (const char* name : {"RectTransform", "Engine.Image", "Text", "Canvas", "CanvasScaler", "CanvasGroup", "Slider",
+                             "ScrollRect", "RectMask2D", "VerticalLayoutGroup", "ContentSizeFitter", "ProceduralSprite", "Font"}) {
+        auto object = Engine::TypeRegistry::Instance().Create(name);
+        EXPECT_NE(object, nullptr) << name;
+    }
+    auto rt = Engine::TypeRegistry::Instance().Create("RectTransform");
+    EXPECT_NE(dynamic_cast<Engine::RectTransform*>(rt.get()), nullptr);
+}
 } // namespace

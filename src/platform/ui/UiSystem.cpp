@@ -6,6 +6,7 @@
 #include "platform/render/UiDraw.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Mask.h"
@@ -22,6 +23,8 @@ UiSystem::UiSystem(World& w) : world(w), white(std::make_unique<Texture2D>(4, 4)
     white->Apply();
     stack.reserve(64);
     order.reserve(8);
+    // Canvases take pointer events without the program having to ask for it.
+    w.Module<EventSystem>();
 }
 UiSystem::~UiSystem() = default;
 

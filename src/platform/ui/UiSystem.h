@@ -7,7 +7,8 @@
 // Canvases are walked in hierarchy order (later siblings draw on top), carrying the canvas
 // groups' alpha and the masks' clipping down the tree. The walk reuses its buffers, and
 // graphics rebuild their quads only when they change, so a steady frame allocates nothing.
-// Raycasts walk the same way (see EventSystem).
+// Raycasts walk the same way (see EventSystem, which this module creates with itself; the
+// first enabled canvas creates this module).
 #pragma once
 
 #include "platform/core/Math.h"

@@ -94,7 +94,8 @@ struct UiScene {
         move.x = 200;
         move.y = 300;
         Input::Of(world).HandleEvent(move);
-        for (int i = 0; i < 3; ++i) Step(); // first frames build meshes and glyphs
+        for (int i = 0; i < 3; ++i)
+            Step(); // first frames build meshes and glyphs
     }
 
     static RectTransform* Rect(Transform* parent, const char* name, Vector2 pos, Vector2 size) {
@@ -130,7 +131,8 @@ void BM_UiFrameWithChangingCounters(benchmark::State& state) {
     UiScene scene;
     int n = 0;
     for (int warm = 0; warm < 20; ++warm) {
-        for (int i = 0; i < 10; ++i) scene.counters[i]->text = std::to_string((n++ * 7919) % 100000);
+        for (int i = 0; i < 10; ++i)
+            scene.counters[i]->text = std::to_string((n++ * 7919) % 100000);
         scene.Step();
     }
     long long frames = 0, before = allocations.load();

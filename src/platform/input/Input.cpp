@@ -57,7 +57,8 @@ void Input::OnPhase(FramePhase phase) {
     BeginFrame();
     if (source) source->Step(*this, world);
     size_t applied = 0;
-    while (applied < queue.size() && Apply(queue[applied])) ++applied;
+    while (applied < queue.size() && Apply(queue[applied]))
+        ++applied;
     queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(applied));
     UpdateAxes(world.time.unscaledDeltaTime);
     RebuildTouchView();
@@ -183,14 +184,16 @@ bool Input::Apply(const PlatformEvent& e) {
 int Input::FreeFingerId() const {
     for (int id = 0;; ++id) {
         bool used = false;
-        for (const Finger& f : fingers) used = used || f.touch.fingerId == id;
+        for (const Finger& f : fingers)
+            used = used || f.touch.fingerId == id;
         if (!used) return id;
     }
 }
 
 void Input::RebuildTouchView() {
     touchView.clear();
-    for (const Finger& f : fingers) touchView.push_back(f.touch);
+    for (const Finger& f : fingers)
+        touchView.push_back(f.touch);
     if (fingers.empty() && (mouseHeld[0] || mouseUp[0])) {
         Touch t;
         t.fingerId = -1;
@@ -219,8 +222,10 @@ const Touch& Input::GetFinger(int index) const {
 
 // ---- axes ----------------------------------------------------------------------------------
 float Input::KeyboardRaw(bool h) const {
-    bool plus = h ? (GetKey(KeyCode::RightArrow) || GetKey(KeyCode::D)) : (GetKey(KeyCode::UpArrow) || GetKey(KeyCode::W));
-    bool minus = h ? (GetKey(KeyCode::LeftArrow) || GetKey(KeyCode::A)) : (GetKey(KeyCode::DownArrow) || GetKey(KeyCode::S));
+    bool plus =
+        h ? (GetKey(KeyCode::RightArrow) || GetKey(KeyCode::D)) : (GetKey(KeyCode::UpArrow) || GetKey(KeyCode::W));
+    bool minus =
+        h ? (GetKey(KeyCode::LeftArrow) || GetKey(KeyCode::A)) : (GetKey(KeyCode::DownArrow) || GetKey(KeyCode::S));
     return (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f);
 }
 
@@ -285,11 +290,16 @@ float Input::GetAxis(std::string_view name) const {
         return 0;
     }
     float v = 0;
-    if (name == "Horizontal") v = Strongest(horizontal, Stick(0));
-    else if (name == "Vertical") v = Strongest(vertical, Stick(1));
-    else if (name == "Mouse X") v = mouseDelta.x * settings.mouseSensitivity;
-    else if (name == "Mouse Y") v = mouseDelta.y * settings.mouseSensitivity;
-    else if (name == "Mouse ScrollWheel") v = scrollDelta.y * settings.mouseSensitivity;
+    if (name == "Horizontal")
+        v = Strongest(horizontal, Stick(0));
+    else if (name == "Vertical")
+        v = Strongest(vertical, Stick(1));
+    else if (name == "Mouse X")
+        v = mouseDelta.x * settings.mouseSensitivity;
+    else if (name == "Mouse Y")
+        v = mouseDelta.y * settings.mouseSensitivity;
+    else if (name == "Mouse ScrollWheel")
+        v = scrollDelta.y * settings.mouseSensitivity;
     if (const ScriptedAxis* s = FindScripted(name)) v = Strongest(v, s->value);
     return v;
 }
@@ -300,9 +310,12 @@ float Input::GetAxisRaw(std::string_view name) const {
         return 0;
     }
     float v = 0;
-    if (name == "Horizontal") v = Strongest(KeyboardRaw(true), Stick(0));
-    else if (name == "Vertical") v = Strongest(KeyboardRaw(false), Stick(1));
-    else return GetAxis(name);
+    if (name == "Horizontal")
+        v = Strongest(KeyboardRaw(true), Stick(0));
+    else if (name == "Vertical")
+        v = Strongest(KeyboardRaw(false), Stick(1));
+    else
+        return GetAxis(name);
     if (const ScriptedAxis* s = FindScripted(name)) v = Strongest(v, s->value);
     return v;
 }

@@ -34,10 +34,10 @@ namespace Engine {
 // Smoothing of the keyboard axes and the stick dead zone (the engine's defaults).
 class InputSettings : public Asset {
 public:
-    float gravity = 3.0f;      // units per second an axis falls back to 0 once its keys are up
-    float sensitivity = 3.0f;  // units per second an axis moves towards a held key's value
-    bool snap = true;          // pressing the opposite key jumps to 0 first
-    float deadZone = 0.19f;    // stick values below this read 0; the rest is rescaled to 0..1
+    float gravity = 3.0f;          // units per second an axis falls back to 0 once its keys are up
+    float sensitivity = 3.0f;      // units per second an axis moves towards a held key's value
+    bool snap = true;              // pressing the opposite key jumps to 0 first
+    float deadZone = 0.19f;        // stick values below this read 0; the rest is rescaled to 0..1
     float mouseSensitivity = 0.1f; // "Mouse X"/"Mouse Y" per pixel of mouse movement
 
     void Fields(FieldVisitor& f) override;
@@ -52,7 +52,7 @@ struct Touch {
     Vector2 deltaPosition{0}; // since the previous frame
     TouchPhase phase = TouchPhase::Began;
     int tapCount = 1;
-    bool fromMouse = false;   // the mouse standing in for a touch
+    bool fromMouse = false; // the mouse standing in for a touch
 };
 
 // ---- sources -------------------------------------------------------------------------------

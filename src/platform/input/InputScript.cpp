@@ -42,12 +42,16 @@ std::vector<int> ActionLines(const std::string& text) {
     for (char c : text) {
         if (c == '\n') ++line;
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '[') {
             stack.push_back(c);
             if (listDepth < 0) listDepth = static_cast<int>(stack.size());
@@ -147,10 +151,14 @@ struct Parser {
             a.key = KeyCodeFromName(key);
             if (a.key == KeyCode::None) return Fail("unknown key \"" + key + "\"");
             if (j.contains("state") && !String(j, "state", state)) return false;
-            if (state == "down") a.keyState = ScriptAction::KeyState::Down;
-            else if (state == "up") a.keyState = ScriptAction::KeyState::Up;
-            else if (state == "press") a.keyState = ScriptAction::KeyState::Press;
-            else return Fail("\"state\" must be down, up or press, not \"" + state + "\"");
+            if (state == "down")
+                a.keyState = ScriptAction::KeyState::Down;
+            else if (state == "up")
+                a.keyState = ScriptAction::KeyState::Up;
+            else if (state == "press")
+                a.keyState = ScriptAction::KeyState::Press;
+            else
+                return Fail("\"state\" must be down, up or press, not \"" + state + "\"");
         } else if (k == "pointerDown" || k == "pointerMove" || k == "pointerUp") {
             a.kind = k == "pointerDown" ? K::PointerDown : k == "pointerMove" ? K::PointerMove : K::PointerUp;
             if (!Point(j, a.from, "the pointer")) return false;
@@ -182,6 +190,37 @@ struct Parser {
             a.kind = K::Quit;
         } else {
             return Fail("unknown action \"" + k + "\"");
+        }
+        return KnownMembers(j, k);
+    }
+
+    // A misspelt member would silently fall back to a default: name it instead.
+    bool KnownMembers(const Json& j, const std::string& k) const {
+        static const struct {
+            const char* action;
+            std::vector<const char*> members;
+        } table[] = {
+            {"axis", {"name", "value"}},
+            {"key", {"key", "state"}},
+            {"pointerDown", {"x", "y", "nx", "ny"}},
+            {"pointerMove", {"x", "y", "nx", "ny"}},
+            {"pointerUp", {"x", "y", "nx", "ny"}},
+            {"drag", {"from", "to", "duration"}},
+            {"tap", {"path", "x", "y", "nx", "ny"}},
+            {"screenshot", {"path"}},
+            {"log", {"text"}},
+            {"quit", {}},
+        };
+        for (const auto& entry : table) {
+            if (k != entry.action) continue;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                const std::string& m = it.key();
+                if (m == "action" || m == "t" || m == "frame" || m == "finger") continue;
+                bool ok = false;
+                for (const char* allowed : entry.members)
+                    ok = ok || m == allowed;
+                if (!ok) return Fail("unknown member \"" + m + "\"");
+            }
         }
         return true;
     }
@@ -255,9 +294,12 @@ std::string InputScriptPlayer::Where(const ScriptAction& a) const {
 
 bool InputScriptPlayer::Due(const ScriptAction& a) const {
     switch (a.when) {
-    case ScriptAction::When::Time: return now + 1e-5 >= a.time; // frame times add up in floats
-    case ScriptAction::When::Frame: return frame >= a.frame;
-    default: return true;
+    case ScriptAction::When::Time:
+        return now + 1e-5 >= a.time; // frame times add up in floats
+    case ScriptAction::When::Frame:
+        return frame >= a.frame;
+    default:
+        return true;
     }
 }
 
@@ -362,9 +404,15 @@ void InputScriptPlayer::Run(const ScriptAction& a, Input& input, World& world) {
         }
         break;
     }
-    case K::PointerDown: Pointer(input, T::MouseDown, Resolve(a.from, input), a.finger); break;
-    case K::PointerMove: Pointer(input, T::MouseMove, Resolve(a.from, input), a.finger); break;
-    case K::PointerUp: Pointer(input, T::MouseUp, Resolve(a.from, input), a.finger); break;
+    case K::PointerDown:
+        Pointer(input, T::MouseDown, Resolve(a.from, input), a.finger);
+        break;
+    case K::PointerMove:
+        Pointer(input, T::MouseMove, Resolve(a.from, input), a.finger);
+        break;
+    case K::PointerUp:
+        Pointer(input, T::MouseUp, Resolve(a.from, input), a.finger);
+        break;
     case K::Drag:
         dragFrom = Resolve(a.from, input);
         dragTo = Resolve(a.to, input);

@@ -56,12 +56,12 @@ struct ScriptAction {
 
     Kind kind = Kind::Log;
     When when = When::Asap;
-    double time = 0;   // seconds, When::Time
-    int frame = 0;     // When::Frame
-    int index = 0;     // 1-based position in the file, for messages
-    int line = 0;      // line of the action in the file, 0 when unknown
-    std::string name;  // axis name, tap path, screenshot path or log text
-    float value = 0;   // axis value
+    double time = 0;  // seconds, When::Time
+    int frame = 0;    // When::Frame
+    int index = 0;    // 1-based position in the file, for messages
+    int line = 0;     // line of the action in the file, 0 when unknown
+    std::string name; // axis name, tap path, screenshot path or log text
+    float value = 0;  // axis value
     KeyCode key = KeyCode::None;
     KeyState keyState = KeyState::Press;
     ScriptPoint from, to; // pointer point (from), drag target (to)

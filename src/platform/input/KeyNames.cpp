@@ -11,18 +11,30 @@ struct NamedKey {
     KeyCode key;
 };
 const NamedKey NAMED[] = {
-    {"space", KeyCode::Space},          {"return", KeyCode::Return},          {"enter", KeyCode::Return},
-    {"escape", KeyCode::Escape},        {"esc", KeyCode::Escape},             {"backspace", KeyCode::Backspace},
-    {"tab", KeyCode::Tab},              {"up", KeyCode::UpArrow},             {"down", KeyCode::DownArrow},
-    {"left", KeyCode::LeftArrow},       {"right", KeyCode::RightArrow},       {"left shift", KeyCode::LeftShift},
-    {"right shift", KeyCode::RightShift}, {"left ctrl", KeyCode::LeftControl}, {"right ctrl", KeyCode::RightControl},
-    {"left alt", KeyCode::LeftAlt},     {"right alt", KeyCode::RightAlt},
+    {"space", KeyCode::Space},
+    {"return", KeyCode::Return},
+    {"enter", KeyCode::Return},
+    {"escape", KeyCode::Escape},
+    {"esc", KeyCode::Escape},
+    {"backspace", KeyCode::Backspace},
+    {"tab", KeyCode::Tab},
+    {"up", KeyCode::UpArrow},
+    {"down", KeyCode::DownArrow},
+    {"left", KeyCode::LeftArrow},
+    {"right", KeyCode::RightArrow},
+    {"left shift", KeyCode::LeftShift},
+    {"right shift", KeyCode::RightShift},
+    {"left ctrl", KeyCode::LeftControl},
+    {"right ctrl", KeyCode::RightControl},
+    {"left alt", KeyCode::LeftAlt},
+    {"right alt", KeyCode::RightAlt},
 };
 } // namespace
 
 KeyCode KeyCodeFromName(std::string_view name) {
     std::string n;
-    for (char c : name) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : name)
+        n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (n.size() == 1 && ((n[0] >= 'a' && n[0] <= 'z') || (n[0] >= '0' && n[0] <= '9')))
         return static_cast<KeyCode>(n[0]);
     if (n.size() >= 2 && n.size() <= 3 && n[0] == 'f') {

@@ -30,8 +30,10 @@ Canvas* Canvas::rootCanvas() const {
 Camera* Canvas::eventCamera() const {
     const Canvas* root = rootCanvas();
     switch (root->renderMode) {
-    case RenderMode::ScreenSpaceOverlay: return nullptr;
-    case RenderMode::ScreenSpaceCamera: return root->worldCamera.Get();
+    case RenderMode::ScreenSpaceOverlay:
+        return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+        return root->worldCamera.Get();
     case RenderMode::WorldSpace:
         if (Camera* c = root->worldCamera.Get()) return c;
         return world() ? Camera::Main(*world()) : nullptr;
@@ -84,7 +86,8 @@ void Canvas::UpdateRootRect() {
     if (VectorMath::SqrMagnitude(rt->position() - position) > 1e-10f) rt->SetPosition(position);
     if (Rotation::Angle(rt->rotation(), rotation) > 1e-4f) rt->SetRotation(rotation);
     Vector3 parentScale = rt->parent() ? rt->parent()->lossyScale() : Vector3{1, 1, 1};
-    Vector3 local{worldScale / (parentScale.x != 0 ? parentScale.x : 1), worldScale / (parentScale.y != 0 ? parentScale.y : 1),
+    Vector3 local{worldScale / (parentScale.x != 0 ? parentScale.x : 1),
+                  worldScale / (parentScale.y != 0 ? parentScale.y : 1),
                   worldScale / (parentScale.z != 0 ? parentScale.z : 1)};
     if (VectorMath::SqrMagnitude(rt->localScale() - local) > 1e-12f) rt->SetLocalScale(local);
     rt->Sync();

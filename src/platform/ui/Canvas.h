@@ -24,7 +24,7 @@ class Canvas : public Component {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
-    Ref<Camera> worldCamera;     // camera canvases: the camera; world canvases: the event camera
+    Ref<Camera> worldCamera;      // camera canvases: the camera; world canvases: the event camera
     float planeDistance = 100.0f; // camera canvases: distance of the plane from the camera
 
     // Scale of canvas units to screen pixels (from the CanvasScaler, 1 without one).
@@ -63,11 +63,11 @@ class CanvasScaler : public Component {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
-    float scaleFactor = 1.0f;                 // ConstantPixelSize
-    Vector2 referenceResolution{540, 960};     // ScaleWithScreenSize
-    float matchWidthOrHeight = 0.0f;          // 0 match width, 1 match height (log blend)
-    float referencePixelsPerUnit = 100.0f;    // sprite pixels per canvas unit at ppu 100
-    float dynamicPixelsPerUnit = 1.0f;        // world canvases: text raster pixels per unit
+    float scaleFactor = 1.0f;              // ConstantPixelSize
+    Vector2 referenceResolution{540, 960}; // ScaleWithScreenSize
+    float matchWidthOrHeight = 0.0f;       // 0 match width, 1 match height (log blend)
+    float referencePixelsPerUnit = 100.0f; // sprite pixels per canvas unit at ppu 100
+    float dynamicPixelsPerUnit = 1.0f;     // world canvases: text raster pixels per unit
 
     // Scale for a screen of the given size.
     float ScaleFor(int screenWidth, int screenHeight) const;

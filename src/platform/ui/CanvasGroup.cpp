@@ -11,8 +11,7 @@ void CanvasGroup::SetAlpha(float a) { alphaValue = std::clamp(a, 0.0f, 1.0f); }
 
 namespace {
 // Visits the enabled groups from `object` upwards until one ignores its parents.
-template <class F>
-void ForGroups(const GameObject* object, F&& f) {
+template <class F> void ForGroups(const GameObject* object, F&& f) {
     for (const GameObject* g = object; g; g = g->ParentObject()) {
         bool stop = false;
         for (auto& c : g->Components()) {

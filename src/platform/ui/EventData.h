@@ -18,9 +18,9 @@ struct RaycastResult {
     Ref<Camera> eventCamera;
     Vector2 screenPosition{0};
     Vector3 worldPosition{0};
-    float distance = 0;  // from the camera (0 on overlay canvases)
+    float distance = 0; // from the camera (0 on overlay canvases)
     int sortingOrder = 0;
-    int depth = 0;       // drawing order within the canvas; higher is in front
+    int depth = 0; // drawing order within the canvas; higher is in front
     bool isValid() const { return gameObject != nullptr; }
     void Clear() { *this = RaycastResult{}; }
 };
@@ -29,25 +29,25 @@ enum class InputButton { Left, Right, Middle };
 
 class PointerEventData {
 public:
-    int pointerId = -1;           // -1 the mouse, 0.. fingers
+    int pointerId = -1; // -1 the mouse, 0.. fingers
     InputButton button = InputButton::Left;
-    Vector2 position{0};          // screen pixels, origin bottom-left
-    Vector2 delta{0};             // since the previous frame
+    Vector2 position{0}; // screen pixels, origin bottom-left
+    Vector2 delta{0};    // since the previous frame
     Vector2 pressPosition{0};
-    Vector2 scrollDelta{0};       // wheel notches
+    Vector2 scrollDelta{0}; // wheel notches
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
-    Ref<GameObject> pointerEnter;   // the object the pointer is over (the hit, not a handler)
-    Ref<GameObject> pointerPress;   // the object that took the press (a handler)
+    Ref<GameObject> pointerEnter; // the object the pointer is over (the hit, not a handler)
+    Ref<GameObject> pointerPress; // the object that took the press (a handler)
     Ref<GameObject> rawPointerPress;
-    Ref<GameObject> pointerDrag;    // the object that takes drags
+    Ref<GameObject> pointerDrag; // the object that takes drags
     Ref<GameObject> lastPress;
     std::vector<Ref<GameObject>> hovered; // every object that received an enter, leaf first
-    bool eligibleForClick = false;  // cleared by a drag: a drag never ends in a click
+    bool eligibleForClick = false;        // cleared by a drag: a drag never ends in a click
     bool dragging = false;
-    bool useDragThreshold = true;   // a potential-drag handler may switch it off
+    bool useDragThreshold = true; // a potential-drag handler may switch it off
     int clickCount = 0;
-    float clickTime = 0;            // real seconds
+    float clickTime = 0; // real seconds
     bool used = false;
 
     Camera* enterEventCamera() const { return pointerCurrentRaycast.eventCamera.Get(); }
@@ -108,8 +108,7 @@ namespace ExecuteEvents {
 
 // Calls f(handler) on every active and enabled component of `object` that implements T;
 // true when there was one. Handlers may change the hierarchy while it runs.
-template <class T, class F>
-bool Execute(GameObject* object, F&& f) {
+template <class T, class F> bool Execute(GameObject* object, F&& f) {
     if (!object || !IsAlive(object)) return false;
     bool handled = false;
     for (size_t i = 0; i < object->Components().size(); ++i) {
@@ -122,8 +121,7 @@ bool Execute(GameObject* object, F&& f) {
     return handled;
 }
 
-template <class T>
-bool CanHandle(const GameObject* object) {
+template <class T> bool CanHandle(const GameObject* object) {
     if (!object) return false;
     for (auto& c : object->Components())
         if (dynamic_cast<T*>(c.get()) && c->isActiveAndEnabled() && !c->IsDestroyRequested()) return true;
@@ -131,16 +129,14 @@ bool CanHandle(const GameObject* object) {
 }
 
 // The object itself or its nearest ancestor that handles T (events bubble up to it).
-template <class T>
-GameObject* GetEventHandler(GameObject* object) {
+template <class T> GameObject* GetEventHandler(GameObject* object) {
     for (GameObject* g = object; g; g = g->ParentObject())
         if (CanHandle<T>(g)) return g;
     return nullptr;
 }
 
 // Sends the event to the handler nearest to `object`; returns that handler's object.
-template <class T, class F>
-GameObject* ExecuteHierarchy(GameObject* object, F&& f) {
+template <class T, class F> GameObject* ExecuteHierarchy(GameObject* object, F&& f) {
     GameObject* handler = GetEventHandler<T>(object);
     if (handler) Execute<T>(handler, f);
     return handler;

@@ -86,7 +86,8 @@ void EventSystem::Process() {
     for (auto& p : pointers) {
         if (p->data.pointerId < 0 || !p->active) continue;
         bool present = false;
-        for (int i = 0; i < fingers; ++i) present = present || input.GetFinger(i).fingerId == p->data.pointerId;
+        for (int i = 0; i < fingers; ++i)
+            present = present || input.GetFinger(i).fingerId == p->data.pointerId;
         if (!present) ReleaseAll(*p);
     }
 
@@ -109,7 +110,8 @@ void EventSystem::Process() {
 
 void EventSystem::ReleaseAll(Pointer& p) {
     PointerEventData& d = p.data;
-    if (d.pointerDrag && d.dragging) EE::Execute<IEndDragHandler>(d.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+    if (d.pointerDrag && d.dragging)
+        EE::Execute<IEndDragHandler>(d.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
     d.pointerPress = nullptr;
     d.rawPointerPress = nullptr;
     d.pointerDrag = nullptr;
@@ -197,7 +199,8 @@ void EventSystem::ProcessDrag(PointerEventData& d) {
 
 void EventSystem::ProcessScroll(PointerEventData& d) {
     if (!d.IsScrolling()) return;
-    EE::ExecuteHierarchy<IScrollHandler>(d.pointerCurrentRaycast.gameObject.Get(), [&](IScrollHandler& h) { h.OnScroll(d); });
+    EE::ExecuteHierarchy<IScrollHandler>(d.pointerCurrentRaycast.gameObject.Get(),
+                                         [&](IScrollHandler& h) { h.OnScroll(d); });
 }
 
 namespace {
@@ -214,7 +217,8 @@ void EventSystem::HandleEnterExit(PointerEventData& d, GameObject* target) {
     if (!target || !current) {
         // Leaf first, as the entered chain goes; then anything else still marked hovered.
         for (GameObject* g = current; g; g = g->ParentObject()) {
-            auto it = std::find_if(d.hovered.begin(), d.hovered.end(), [g](const Ref<GameObject>& r) { return r.Get() == g; });
+            auto it = std::find_if(d.hovered.begin(), d.hovered.end(),
+                                   [g](const Ref<GameObject>& r) { return r.Get() == g; });
             if (it == d.hovered.end()) continue;
             d.hovered.erase(it);
             EE::Execute<IPointerExitHandler>(g, [&](IPointerExitHandler& h) { h.OnPointerExit(d); });

@@ -46,7 +46,8 @@ struct Font::Impl {
         atlas->Resize(w, h);
         // White everywhere: filtering at glyph edges then never pulls in a dark colour.
         std::uint8_t* p = atlas->Data();
-        for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) p[i * 4] = p[i * 4 + 1] = p[i * 4 + 2] = 255;
+        for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i)
+            p[i * 4] = p[i * 4 + 1] = p[i * 4 + 2] = 255;
         atlas->Apply();
         shelves.clear();
         nextShelfY = 0;
@@ -63,12 +64,14 @@ struct Font::Impl {
         std::vector<std::uint8_t> old(atlas->Data(), atlas->Data() + static_cast<size_t>(w) * h * 4);
         atlas->Resize(nw, nh);
         std::uint8_t* p = atlas->Data();
-        for (size_t i = 0; i < static_cast<size_t>(nw) * nh; ++i) p[i * 4] = p[i * 4 + 1] = p[i * 4 + 2] = 255;
+        for (size_t i = 0; i < static_cast<size_t>(nw) * nh; ++i)
+            p[i * 4] = p[i * 4 + 1] = p[i * 4 + 2] = 255;
         for (int y = 0; y < h; ++y)
-            std::copy(old.begin() + static_cast<std::ptrdiff_t>(y) * w * 4, old.begin() + static_cast<std::ptrdiff_t>(y + 1) * w * 4,
-                      p + static_cast<size_t>(y) * nw * 4);
+            std::copy(old.begin() + static_cast<std::ptrdiff_t>(y) * w * 4,
+                      old.begin() + static_cast<std::ptrdiff_t>(y + 1) * w * 4, p + static_cast<size_t>(y) * nw * 4);
         float sx = static_cast<float>(w) / nw, sy = static_cast<float>(h) / nh;
-        for (auto& [key, g] : glyphs) g.uv = {g.uv.x * sx, g.uv.y * sy, g.uv.z * sx, g.uv.w * sy};
+        for (auto& [key, g] : glyphs)
+            g.uv = {g.uv.x * sx, g.uv.y * sy, g.uv.z * sx, g.uv.w * sy};
         atlas->Apply();
         ++generation;
         return true;
@@ -99,7 +102,8 @@ struct Font::Impl {
         int aw = atlas->width();
         for (int r = 0; r < h; ++r) {
             int row = y + (h - 1 - r);
-            for (int c = 0; c < w; ++c) p[(static_cast<size_t>(row) * aw + x + c) * 4 + 3] = src[r * stride + c];
+            for (int c = 0; c < w; ++c)
+                p[(static_cast<size_t>(row) * aw + x + c) * 4 + 3] = src[r * stride + c];
         }
     }
 };
@@ -222,7 +226,8 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int pixelSize, int outline) {
     if (w > 0 && h > 0) {
         int x = 0, y = 0;
         bool placed = impl->Place(w, h, x, y);
-        while (!placed && impl->Grow()) placed = impl->Place(w, h, x, y);
+        while (!placed && impl->Grow())
+            placed = impl->Place(w, h, x, y);
         if (!placed) {
             // Full at its largest: start afresh; texts notice the new generation.
             impl->ResetAtlas(impl->atlas->width(), impl->atlas->height());

@@ -11,8 +11,8 @@ RectTransform* Graphic::rectTransform() const { return AsRect(transform()); }
 Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
 
 const std::vector<UiQuad>& Graphic::Mesh(const Rect& rect, float pixelScale) {
-    bool sameRect = rect.x == meshRect.x && rect.y == meshRect.y && rect.width == meshRect.width &&
-                    rect.height == meshRect.height;
+    bool sameRect =
+        rect.x == meshRect.x && rect.y == meshRect.y && rect.width == meshRect.width && rect.height == meshRect.height;
     if (dirty || !sameRect || pixelScale != meshScale || MeshOutdated()) {
         mesh.clear();
         PopulateMesh(mesh, rect, pixelScale);

@@ -166,7 +166,8 @@ void AddTriangle(std::vector<UiQuad>& quads, const Rect& r, const Vector4& uv, V
     q.pos[1] = b;
     q.pos[2] = c;
     q.pos[3] = c; // a degenerate quad: its second triangle has no area
-    for (int i = 0; i < 4; ++i) q.uv[i] = UvAt(r, uv, q.pos[i]);
+    for (int i = 0; i < 4; ++i)
+        q.uv[i] = UvAt(r, uv, q.pos[i]);
     quads.push_back(q);
 }
 } // namespace

@@ -22,12 +22,12 @@ public:
 
     Ref<Sprite> sprite;
     Type type = Type::Simple;
-    bool preserveAspect = false;  // Simple/Filled: fit the sprite's shape inside the rectangle
-    bool fillCenter = true;       // Sliced: draw the middle part
+    bool preserveAspect = false; // Simple/Filled: fit the sprite's shape inside the rectangle
+    bool fillCenter = true;      // Sliced: draw the middle part
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;
-    float fillAmount = 1.0f;      // 0..1
-    bool fillClockwise = true;    // radial fills
+    float fillAmount = 1.0f;              // 0..1
+    bool fillClockwise = true;            // radial fills
     float pixelsPerUnitMultiplier = 1.0f; // Sliced: scales the borders down as it grows
 
     Sprite* GetSprite() const { return sprite.Get(); }

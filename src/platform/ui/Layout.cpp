@@ -36,9 +36,9 @@ float LayoutProperty(const RectTransform& rect, int axis, Property p) {
     for (auto& c : rect.gameObject()->Components()) {
         auto* e = dynamic_cast<ILayoutElement*>(c.get());
         if (!e || !c->enabled() || c->IsDestroyRequested()) continue;
-        float v = p == Property::Min ? (axis == 0 ? e->minWidth() : e->minHeight())
-                : p == Property::Preferred ? (axis == 0 ? e->preferredWidth() : e->preferredHeight())
-                                           : (axis == 0 ? e->flexibleWidth() : e->flexibleHeight());
+        float v = p == Property::Min         ? (axis == 0 ? e->minWidth() : e->minHeight())
+                  : p == Property::Preferred ? (axis == 0 ? e->preferredWidth() : e->preferredHeight())
+                                             : (axis == 0 ? e->flexibleWidth() : e->flexibleHeight());
         if (v < 0) continue;
         int prio = e->layoutPriority();
         if (prio > bestPriority) {
@@ -80,8 +80,7 @@ bool LayoutGroup::TakesPart(const RectTransform& c) {
     return !(le && le->enabled() && le->ignoreLayout);
 }
 
-template <class F>
-void LayoutGroup::ForEachChild(F&& f) const {
+template <class F> void LayoutGroup::ForEachChild(F&& f) const {
     const Transform* t = transform();
     for (int i = 0; i < t->childCount(); ++i)
         if (RectTransform* c = AsRect(t->GetChild(i)); c && TakesPart(*c)) f(*c);
@@ -202,7 +201,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) {
             flexMultiplier = surplus / totals.flexible;
     }
     float minMaxLerp = 0;
-    if (totals.min != totals.preferred) minMaxLerp = std::clamp((size - totals.min) / (totals.preferred - totals.min), 0.0f, 1.0f);
+    if (totals.min != totals.preferred)
+        minMaxLerp = std::clamp((size - totals.min) / (totals.preferred - totals.min), 0.0f, 1.0f);
     ForEachChild([&](RectTransform& c) {
         float min, pref, flex;
         ChildSizes(c, axis, control, expand, min, pref, flex);
@@ -220,7 +220,8 @@ void ContentSizeFitter::Fit(int axis) {
     RectTransform* rt = AsRect(transform());
     FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (!rt || mode == FitMode::Unconstrained) return;
-    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
+    float size =
+        mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
     if (rt->rect().size()[axis] != size) rt->SetSizeWithCurrentAnchors(static_cast<RectTransform::Axis>(axis), size);
 }
 

@@ -80,8 +80,7 @@ protected:
     };
     virtual Sizes Totals(int axis) const = 0;
     // Calls f(RectTransform&) for the active children that take part, in sibling order.
-    template <class F>
-    void ForEachChild(F&& f) const;
+    template <class F> void ForEachChild(F&& f) const;
     static bool TakesPart(const RectTransform& child);
     float StartOffset(int axis, float requiredSpaceWithoutPadding) const;
     static void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size);
@@ -93,7 +92,7 @@ public:
     float spacing = 0;
     bool childForceExpandWidth = true;
     bool childForceExpandHeight = true;
-    bool childControlWidth = false;  // the group sets the children's widths
+    bool childControlWidth = false; // the group sets the children's widths
     bool childControlHeight = false;
 
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0); }
@@ -105,7 +104,8 @@ protected:
     Sizes Totals(int axis) const override;
 
 private:
-    void ChildSizes(RectTransform& child, int axis, bool control, bool expand, float& min, float& pref, float& flex) const;
+    void ChildSizes(RectTransform& child, int axis, bool control, bool expand, float& min, float& pref,
+                    float& flex) const;
     void SetChildrenAlongAxis(int axis);
     bool isVertical;
 };

@@ -45,7 +45,8 @@ struct Canvas {
     void CopyTo(Texture2D& t) const {
         t.Resize(w, h);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) t.SetPixel(x, y, ToColor32(px[static_cast<size_t>(y) * w + x]));
+            for (int x = 0; x < w; ++x)
+                t.SetPixel(x, y, ToColor32(px[static_cast<size_t>(y) * w + x]));
         t.Apply();
     }
 };
@@ -104,7 +105,11 @@ void PaintLog(Icon& i) {
 
 void PaintPlate(Icon& i) {
     Color metal = Hex(0x9aa0a6), dark = Hex(0x4a4e52), light = Hex(0xc4c9ce);
-    i.c.PaintOutlined([&](Vector2 p) { return Box(p, i.P(64, 64), {i.L(46), i.L(38)}, i.L(10), -8); }, metal, dark, i.L(4));
+    i.c.PaintOutlined(
+        [&](Vector2 p) {
+            return Box(p, i.P(64, 64), {i.L(46), i.L(38)}, i.L(10), -8);
+        },
+        metal, dark, i.L(4));
     i.c.Paint([&](Vector2 p) { return Box(p, i.P(58, 76), {i.L(34), i.L(6)}, i.L(6), -8); }, light);
     for (Vector2 r : {Vector2{28, 38}, Vector2{96, 30}, Vector2{32, 98}, Vector2{100, 90}})
         i.c.PaintOutlined([&](Vector2 p) { return Circle(p, i.P(r.x, r.y), i.L(5)); }, light, dark, i.L(2));
@@ -114,10 +119,15 @@ void PaintPlanks(Icon& i) {
     Color wood = Hex(0xc8955a), dark = Hex(0x6e4a2a), nail = Hex(0x4a4e52);
     const float ys[3] = {36, 64, 92}, angles[3] = {4, -3, 2};
     for (int k = 0; k < 3; ++k) {
-        i.c.PaintOutlined([&](Vector2 p) { return Box(p, i.P(64, ys[k]), {i.L(52), i.L(11)}, i.L(3), angles[k]); }, wood, dark,
-                          i.L(3.5f));
-        i.c.Paint([&](Vector2 p) { return Segment(p, i.P(30, ys[k] + 2), i.P(80, ys[k] + 3), i.L(1.3f)); }, Hex(0xa8773f));
-        for (float x : {22.0f, 106.0f}) i.c.Paint([&](Vector2 p) { return Circle(p, i.P(x, ys[k]), i.L(3)); }, nail);
+        i.c.PaintOutlined(
+            [&](Vector2 p) {
+                return Box(p, i.P(64, ys[k]), {i.L(52), i.L(11)}, i.L(3), angles[k]);
+            },
+            wood, dark, i.L(3.5f));
+        i.c.Paint([&](Vector2 p) { return Segment(p, i.P(30, ys[k] + 2), i.P(80, ys[k] + 3), i.L(1.3f)); },
+                  Hex(0xa8773f));
+        for (float x : {22.0f, 106.0f})
+            i.c.Paint([&](Vector2 p) { return Circle(p, i.P(x, ys[k]), i.L(3)); }, nail);
     }
 }
 
@@ -147,12 +157,15 @@ void PaintTire(Icon& i) {
     i.c.PaintOutlined([&](Vector2 p) { return Circle(p, i.P(64, 64), i.L(24)); }, hub, dark, i.L(3));
     for (int t = 0; t < 5; ++t) {
         float rad = (t * 72.0f + 90) * Mathf::Deg2Rad;
-        i.c.Paint([&](Vector2 p) { return Circle(p, i.P(64 + 13 * std::cos(rad), 64 + 13 * std::sin(rad)), i.L(3.5f)); }, dark);
+        i.c.Paint(
+            [&](Vector2 p) { return Circle(p, i.P(64 + 13 * std::cos(rad), 64 + 13 * std::sin(rad)), i.L(3.5f)); },
+            dark);
     }
 }
 
 void PaintPause(Icon& i, const Color& c) {
-    for (float x : {44.0f, 84.0f}) i.c.Paint([&](Vector2 p) { return Box(p, i.P(x, 64), {i.L(13), i.L(42)}, i.L(6)); }, c);
+    for (float x : {44.0f, 84.0f})
+        i.c.Paint([&](Vector2 p) { return Box(p, i.P(x, 64), {i.L(13), i.L(42)}, i.L(6)); }, c);
 }
 
 void PaintArrow(Icon& i, const Color& c) {
@@ -175,7 +188,9 @@ void PaintPadlock(Icon& i) {
     i.c.PaintOutlined(shackle, steel, Hex(0x4a4e52), i.L(3.5f));
     i.c.PaintOutlined([&](Vector2 p) { return Box(p, i.P(64, 44), {i.L(42), i.L(32)}, i.L(10)); }, gold, dark, i.L(4));
     i.c.Paint(
-        [&](Vector2 p) { return std::min(Circle(p, i.P(64, 50), i.L(8)), Box(p, i.P(64, 36), {i.L(4), i.L(11)}, i.L(2))); },
+        [&](Vector2 p) {
+            return std::min(Circle(p, i.P(64, 50), i.L(8)), Box(p, i.P(64, 36), {i.L(4), i.L(11)}, i.L(2)));
+        },
         dark);
 }
 
@@ -196,7 +211,8 @@ void ProceduralSprite::Generate() {
         float r = std::clamp(radius, 0.0f, half - 1);
         float b = std::clamp(borderWidth, 0.0f, half - 1);
         Vector2 halfSize{w * 0.5f - b - 0.5f, h * 0.5f - b - 0.5f};
-        c.PaintOutlined([&](Vector2 p) { return Box(p, centre, halfSize, std::max(0.0f, r - b)); }, fillColor, outlineColor, b);
+        c.PaintOutlined([&](Vector2 p) { return Box(p, centre, halfSize, std::max(0.0f, r - b)); }, fillColor,
+                        outlineColor, b);
         float slice = std::min(std::ceil(r + 1), half - 1);
         border = {slice, slice, slice, slice};
         break;
@@ -210,21 +226,39 @@ void ProceduralSprite::Generate() {
         float b = std::clamp(borderWidth, 0.0f, half * 0.5f);
         float t = std::clamp(thickness, 1.0f, half);
         float mid = half - b - t * 0.5f - 0.5f;
-        c.PaintOutlined([&](Vector2 p) { return std::fabs(Circle(p, centre, mid)) - t * 0.5f; }, fillColor, outlineColor, b);
+        c.PaintOutlined([&](Vector2 p) { return std::fabs(Circle(p, centre, mid)) - t * 0.5f; }, fillColor,
+                        outlineColor, b);
         break;
     }
     default: {
         Icon icon{c, std::min(w, h) / 128.0f, {(w - std::min(w, h)) * 0.5f, (h - std::min(w, h)) * 0.5f}};
         switch (shape) {
-        case Shape::Log: PaintLog(icon); break;
-        case Shape::Plate: PaintPlate(icon); break;
-        case Shape::Planks: PaintPlanks(icon); break;
-        case Shape::Gear: PaintGear(icon); break;
-        case Shape::Tire: PaintTire(icon); break;
-        case Shape::Pause: PaintPause(icon, fillColor); break;
-        case Shape::Arrow: PaintArrow(icon, fillColor); break;
-        case Shape::Padlock: PaintPadlock(icon); break;
-        default: break;
+        case Shape::Log:
+            PaintLog(icon);
+            break;
+        case Shape::Plate:
+            PaintPlate(icon);
+            break;
+        case Shape::Planks:
+            PaintPlanks(icon);
+            break;
+        case Shape::Gear:
+            PaintGear(icon);
+            break;
+        case Shape::Tire:
+            PaintTire(icon);
+            break;
+        case Shape::Pause:
+            PaintPause(icon, fillColor);
+            break;
+        case Shape::Arrow:
+            PaintArrow(icon, fillColor);
+            break;
+        case Shape::Padlock:
+            PaintPadlock(icon);
+            break;
+        default:
+            break;
         }
     }
     }

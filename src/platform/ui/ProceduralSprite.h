@@ -19,11 +19,11 @@ public:
     enum class Shape { RoundedRect, Circle, Ring, Log, Plate, Planks, Gear, Tire, Pause, Arrow, Padlock };
 
     Shape shape = Shape::RoundedRect;
-    int width = 64;   // texture pixels
+    int width = 64; // texture pixels
     int height = 64;
-    float radius = 16;       // RoundedRect corner radius, pixels
-    float borderWidth = 0;   // outline width in pixels (RoundedRect, Circle, Ring)
-    float thickness = 10;    // Ring line width, pixels
+    float radius = 16;     // RoundedRect corner radius, pixels
+    float borderWidth = 0; // outline width in pixels (RoundedRect, Circle, Ring)
+    float thickness = 10;  // Ring line width, pixels
     Color fillColor{1, 1, 1, 1};
     Color outlineColor{0.12f, 0.1f, 0.08f, 1};
 

@@ -159,7 +159,8 @@ void RectTransform::GetWorldCorners(Vector3 c[4]) const {
     const_cast<RectTransform*>(this)->EnsureSynced();
     GetLocalCorners(c);
     const Matrix4& m = localToWorldMatrix();
-    for (int i = 0; i < 4; ++i) c[i] = Vector3(m * Vector4(c[i], 1));
+    for (int i = 0; i < 4; ++i)
+        c[i] = Vector3(m * Vector4(c[i], 1));
 }
 
 void RectTransform::Fields(FieldVisitor& f) {

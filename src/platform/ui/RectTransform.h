@@ -112,7 +112,8 @@ bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vector2
                                         Vector3& worldPoint);
 bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vector2& screenPoint, const Camera* camera,
                                         Vector2& localPoint);
-bool RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screenPoint, const Camera* camera = nullptr);
+bool RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screenPoint,
+                                  const Camera* camera = nullptr);
 } // namespace RectTransformUtility
 
 } // namespace Engine

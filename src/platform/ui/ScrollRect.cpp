@@ -49,12 +49,16 @@ Vector2 ScrollRect::CalculateOffset(const Vector2& delta) const {
     if (movementType == MovementType::Unrestricted) return offset;
     Vector2 lo = contentBounds.min + delta, hi = contentBounds.max + delta;
     if (horizontal) {
-        if (lo.x > viewBounds.min.x) offset.x = viewBounds.min.x - lo.x;
-        else if (hi.x < viewBounds.max.x) offset.x = viewBounds.max.x - hi.x;
+        if (lo.x > viewBounds.min.x)
+            offset.x = viewBounds.min.x - lo.x;
+        else if (hi.x < viewBounds.max.x)
+            offset.x = viewBounds.max.x - hi.x;
     }
     if (vertical) {
-        if (hi.y < viewBounds.max.y) offset.y = viewBounds.max.y - hi.y;
-        else if (lo.y > viewBounds.min.y) offset.y = viewBounds.min.y - lo.y;
+        if (hi.y < viewBounds.max.y)
+            offset.y = viewBounds.max.y - hi.y;
+        else if (lo.y > viewBounds.min.y)
+            offset.y = viewBounds.min.y - lo.y;
     }
     return offset;
 }
@@ -118,7 +122,8 @@ void ScrollRect::OnEndDrag(PointerEventData& e) {
 namespace {
 float RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 } // namespace
 
@@ -126,7 +131,8 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     if (!dragging || e.button != InputButton::Left || !isActiveAndEnabled() || !content) return;
     RectTransform* view = ViewRect();
     Vector2 local;
-    if (!view || !RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.position, e.pressEventCamera(), local))
+    if (!view ||
+        !RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.position, e.pressEventCamera(), local))
         return;
     UpdateBounds();
     Vector2 position = contentStart + (local - pointerStart);

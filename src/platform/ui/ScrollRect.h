@@ -27,11 +27,11 @@ public:
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;        // seconds to settle back inside
+    float elasticity = 0.1f; // seconds to settle back inside
     bool inertia = true;
     float decelerationRate = 0.135f; // velocity kept after one second
     float scrollSensitivity = 40.0f; // local units per wheel notch
-    Event<Vector2> onValueChanged;  // normalised position
+    Event<Vector2> onValueChanged;   // normalised position
 
     Vector2 velocity() const { return currentVelocity; }
     void SetVelocity(const Vector2& v) { currentVelocity = v; }

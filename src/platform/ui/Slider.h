@@ -30,7 +30,7 @@ public:
     Event<float> onValueChanged;
 
     float value() const { return currentValue; }
-    void SetValue(float v);               // raises onValueChanged when the value changes
+    void SetValue(float v); // raises onValueChanged when the value changes
     void SetValueWithoutNotify(float v);
     float normalizedValue() const;
     void SetNormalizedValue(float v);

@@ -17,12 +17,12 @@ bool RichTextColor(const std::string& name, Color32& out) {
         std::uint8_t r, g, b;
     };
     static const Named table[] = {
-        {"aqua", 0, 255, 255},     {"black", 0, 0, 0},        {"blue", 0, 0, 255},      {"brown", 165, 42, 42},
-        {"cyan", 0, 255, 255},     {"darkblue", 0, 0, 160},   {"fuchsia", 255, 0, 255}, {"green", 0, 128, 0},
-        {"grey", 128, 128, 128},   {"gray", 128, 128, 128},   {"lightblue", 173, 216, 230}, {"lime", 0, 255, 0},
-        {"magenta", 255, 0, 255},  {"maroon", 128, 0, 0},     {"navy", 0, 0, 128},      {"olive", 128, 128, 0},
-        {"orange", 255, 165, 0},   {"purple", 128, 0, 128},   {"red", 255, 0, 0},       {"silver", 192, 192, 192},
-        {"teal", 0, 128, 128},     {"white", 255, 255, 255},  {"yellow", 255, 255, 0},
+        {"aqua", 0, 255, 255},    {"black", 0, 0, 0},       {"blue", 0, 0, 255},          {"brown", 165, 42, 42},
+        {"cyan", 0, 255, 255},    {"darkblue", 0, 0, 160},  {"fuchsia", 255, 0, 255},     {"green", 0, 128, 0},
+        {"grey", 128, 128, 128},  {"gray", 128, 128, 128},  {"lightblue", 173, 216, 230}, {"lime", 0, 255, 0},
+        {"magenta", 255, 0, 255}, {"maroon", 128, 0, 0},    {"navy", 0, 0, 128},          {"olive", 128, 128, 0},
+        {"orange", 255, 165, 0},  {"purple", 128, 0, 128},  {"red", 255, 0, 0},           {"silver", 192, 192, 192},
+        {"teal", 0, 128, 128},    {"white", 255, 255, 255}, {"yellow", 255, 255, 0},
     };
     if (!name.empty() && name[0] == '#') {
         Color c;
@@ -72,13 +72,14 @@ void Text::Parse() const {
                 Color32 c;
                 if (tagName.rfind("color=", 0) == 0) {
                     std::string value = tagName.substr(6);
-                    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+                    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                        value = value.substr(1, value.size() - 2);
                     known = RichTextColor(value, c);
                     if (known) colorStack.push_back(c);
                 } else if (tagName == "/color") {
                     if (!colorStack.empty()) colorStack.pop_back();
-                } else if (tagName == "b" || tagName == "/b" || tagName == "i" || tagName == "/i" || tagName == "/size" ||
-                           tagName.rfind("size=", 0) == 0) {
+                } else if (tagName == "b" || tagName == "/b" || tagName == "i" || tagName == "/i" ||
+                           tagName == "/size" || tagName.rfind("size=", 0) == 0) {
                 } else {
                     known = false;
                 }
@@ -114,7 +115,8 @@ const Texture2D* Text::mainTexture() const {
 }
 
 float Text::LineWidth(Font& f, float size, int start, int end) const {
-    while (end > start && chars[end - 1].code == ' ') --end;
+    while (end > start && chars[end - 1].code == ' ')
+        --end;
     float x = 0;
     for (int i = start; i < end; ++i) {
         x += f.Advance(chars[i].code) * size;
@@ -170,7 +172,8 @@ float Text::preferredWidth() const {
     Parse();
     BreakLines(*f, static_cast<float>(fontSize), 1e30f);
     float w = 0;
-    for (const Line& l : lines) w = std::max(w, l.width);
+    for (const Line& l : lines)
+        w = std::max(w, l.width);
     return w;
 }
 
@@ -210,9 +213,9 @@ bool Text::SnapshotMatches(const Snapshot& s) const {
     return s.text == text && s.font == font.Get() && s.fontSize == fontSize && s.minSize == resizeTextMinSize &&
            s.maxSize == resizeTextMaxSize && s.lineSpacing == lineSpacing && s.outlineWidth == outlineWidth &&
            s.rich == supportRichText && s.bestFit == resizeTextForBestFit && s.outline == outline &&
-           s.alignment == alignment && s.h == horizontalOverflow && s.v == verticalOverflow && s.outlineColor.r == oc.r &&
-           s.outlineColor.g == oc.g && s.outlineColor.b == oc.b && s.outlineColor.a == oc.a &&
-           s.generation == (f ? f->atlasGeneration() : 0);
+           s.alignment == alignment && s.h == horizontalOverflow && s.v == verticalOverflow &&
+           s.outlineColor.r == oc.r && s.outlineColor.g == oc.g && s.outlineColor.b == oc.b &&
+           s.outlineColor.a == oc.a && s.generation == (f ? f->atlasGeneration() : 0);
 }
 
 bool Text::MeshOutdated() const { return !SnapshotMatches(built); }
@@ -230,8 +233,10 @@ void Text::PopulateMesh(std::vector<UiQuad>& quads, const Rect& rect, float pixe
         int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize);
         while (lo < hi) {
             int mid = (lo + hi + 1) / 2;
-            if (Fits(*f, static_cast<float>(mid), rect)) lo = mid;
-            else hi = mid - 1;
+            if (Fits(*f, static_cast<float>(mid), rect))
+                lo = mid;
+            else
+                hi = mid - 1;
         }
         size = static_cast<float>(lo);
     }
@@ -263,8 +268,8 @@ void Text::PopulateMesh(std::vector<UiQuad>& quads, const Rect& rect, float pixe
                     Font::Glyph g = f->GetGlyph(ch.code, px, pass == 0 ? outlinePx : 0);
                     if (!g.empty) {
                         float gx = snap(x);
-                        Rect r{gx + g.x0 * unitsPerPixel, baseline + g.y0 * unitsPerPixel, (g.x1 - g.x0) * unitsPerPixel,
-                               (g.y1 - g.y0) * unitsPerPixel};
+                        Rect r{gx + g.x0 * unitsPerPixel, baseline + g.y0 * unitsPerPixel,
+                               (g.x1 - g.x0) * unitsPerPixel, (g.y1 - g.y0) * unitsPerPixel};
                         AddRectQuad(quads, r, g.uv);
                         UiQuad& q = quads.back();
                         if (pass == 0) {

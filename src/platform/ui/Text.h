@@ -27,7 +27,7 @@ enum class VerticalWrapMode { Truncate, Overflow };
 class Text : public Graphic, public ILayoutElement {
 public:
     std::string text;
-    Ref<Font> font;          // null: the default font
+    Ref<Font> font; // null: the default font
     int fontSize = 14;
     float lineSpacing = 1.0f;
     bool supportRichText = true;

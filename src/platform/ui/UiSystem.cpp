@@ -19,7 +19,8 @@ namespace Engine {
 UiSystem::UiSystem(World& w) : world(w), white(std::make_unique<Texture2D>(4, 4)) {
     white->SetName("UI White");
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) white->SetPixel(x, y, {255, 255, 255, 255});
+        for (int x = 0; x < 4; ++x)
+            white->SetPixel(x, y, {255, 255, 255, 255});
     white->Apply();
     stack.reserve(64);
     order.reserve(8);
@@ -64,7 +65,8 @@ void UiSystem::SortCanvases() {
         return a->enableOrder() < b->enableOrder();
     };
     for (size_t i = 1; i < order.size(); ++i)
-        for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+        for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j)
+            std::swap(order[j], order[j - 1]);
 }
 
 Rect UiSystem::ScreenRect(const RectTransform& rt, const Camera* camera) const {
@@ -96,8 +98,10 @@ const UiComponentCache& Cached(const RectTransform& rt) {
     for (auto& comp : list) {
         Component* k = comp.get();
         if (auto* g = dynamic_cast<Graphic*>(k)) {
-            if (c.graphic) c.moreGraphics = true;
-            else c.graphic = g;
+            if (c.graphic)
+                c.moreGraphics = true;
+            else
+                c.graphic = g;
         }
         c.group = c.group || dynamic_cast<CanvasGroup*>(k);
         c.mask = c.mask || dynamic_cast<RectMask2D*>(k) || dynamic_cast<Mask*>(k);
@@ -115,8 +119,7 @@ bool HasMask(const GameObject& g) {
 }
 
 // Calls f(Graphic&) for each graphic of the object.
-template <class F>
-void ForGraphics(GameObject& go, const UiComponentCache& cache, F&& f) {
+template <class F> void ForGraphics(GameObject& go, const UiComponentCache& cache, F&& f) {
     if (!cache.graphic) return;
     if (!cache.moreGraphics) {
         f(*cache.graphic);
@@ -127,8 +130,7 @@ void ForGraphics(GameObject& go, const UiComponentCache& cache, F&& f) {
 }
 } // namespace
 
-template <class Visit>
-void UiSystem::Walk(Canvas& canvas, bool layout, Visit&& visit) {
+template <class Visit> void UiSystem::Walk(Canvas& canvas, bool layout, Visit&& visit) {
     GameObject* root = canvas.gameObject();
     if (!root->activeInHierarchy()) return;
     const Camera* camera = canvas.eventCamera();
@@ -210,7 +212,8 @@ void UiSystem::BuildDrawList(UiDrawQueue& queue) {
                 const Matrix4& m = rt->localToWorldMatrix();
                 for (const UiQuad& q : quads) {
                     Vector3 corners[4];
-                    for (int k = 0; k < 4; ++k) corners[k] = Vector3(m * Vector4(q.pos[k], 0, 1));
+                    for (int k = 0; k < 4; ++k)
+                        corners[k] = Vector3(m * Vector4(q.pos[k], 0, 1));
                     if (state.clipped && !worldSpace) {
                         float x0 = std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
                         float x1 = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
@@ -222,12 +225,14 @@ void UiSystem::BuildDrawList(UiDrawQueue& queue) {
                     Color32 out;
                     float qa = q.color.a / 255.0f;
                     if (q.ownColor) {
-                        out = {q.color.r, q.color.g, q.color.b, static_cast<std::uint8_t>(std::clamp(qa * alpha, 0.0f, 1.0f) * 255.0f + 0.5f)};
+                        out = {q.color.r, q.color.g, q.color.b,
+                               static_cast<std::uint8_t>(std::clamp(qa * alpha, 0.0f, 1.0f) * 255.0f + 0.5f)};
                     } else {
-                        out = ToColor32(Color{col.r * q.color.r / 255.0f, col.g * q.color.g / 255.0f, col.b * q.color.b / 255.0f,
-                                              qa * alpha});
+                        out = ToColor32(Color{col.r * q.color.r / 255.0f, col.g * q.color.g / 255.0f,
+                                              col.b * q.color.b / 255.0f, qa * alpha});
                     }
-                    queue.AddQuad(corners, q.uv, out, texture, worldSpace, sorting, state.clipped ? &state.clip : nullptr);
+                    queue.AddQuad(corners, q.uv, out, texture, worldSpace, sorting,
+                                  state.clipped ? &state.clip : nullptr);
                     ++stats.quads;
                 }
             });
@@ -292,7 +297,8 @@ void UiSystem::RaycastAll(const Vector2& p, std::vector<RaycastResult>& results)
     }
     auto tier = [](const RaycastResult& r) { return r.eventCamera == nullptr ? 1 : 0; };
     for (size_t i = 1; i < results.size(); ++i)
-        for (size_t j = i; j > 0 && Rank::Before(results[j], tier(results[j]), results[j - 1], tier(results[j - 1])); --j)
+        for (size_t j = i; j > 0 && Rank::Before(results[j], tier(results[j]), results[j - 1], tier(results[j - 1]));
+             --j)
             std::swap(results[j], results[j - 1]);
 }
 

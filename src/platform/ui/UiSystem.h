@@ -66,8 +66,7 @@ private:
         bool laidOut;
         Rect clip;
     };
-    template <class Visit>
-    void Walk(Canvas& canvas, bool layout, Visit&& visit);
+    template <class Visit> void Walk(Canvas& canvas, bool layout, Visit&& visit);
     void SortCanvases();
     Rect ScreenRect(const class RectTransform& rt, const Camera* camera) const;
 

@@ -286,13 +286,14 @@ TEST_F(ScriptFixture, BadScriptsFailWithOneLineSayingWhere) {
         {"[{\"action\": \"pointerDown\", \"x\": 1}]", "missing \"y\""},
         {"[{\"t\": -1, \"action\": \"quit\"}]", "\"t\" must not be negative"},
         {"{\"steps\": []}", "an input script is an array of actions"},
+        {"[{\"action\": \"key\", \"key\": \"a\", \"stat\": \"down\"}]", "action 1 (key): unknown member \"stat\""},
     };
     for (const Case& c : cases) {
         LogCapture log;
         EXPECT_FALSE(InputScript::Parse(c.text, "test.json")) << c.text;
         EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.text;
-        EXPECT_TRUE(log.Contains(LogLevel::Error, c.message)) << c.text << " → "
-                                                             << (log.Entries().empty() ? "" : log.Entries()[0].message);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.message))
+            << c.text << " → " << (log.Entries().empty() ? "" : log.Entries()[0].message);
     }
 }
 

@@ -86,7 +86,8 @@ TEST_F(Controls, LayoutGroupsPlaceChildrenAndFittersSizeToThem) {
     v->childAlignment = TextAnchor::UpperCenter;
     v->childForceExpandWidth = v->childForceExpandHeight = false;
     RectTransform* items[3];
-    for (int i = 0; i < 3; ++i) items[i] = MakeRect(column, "Item" + std::to_string(i), {0, 0}, {50, 40});
+    for (int i = 0; i < 3; ++i)
+        items[i] = MakeRect(column, "Item" + std::to_string(i), {0, 0}, {50, 40});
     LayoutRebuilder::ForceRebuildLayoutImmediate(column);
     // The column's top is at 630; items go down from 620 with 5 between them, centred at 270.
     for (int i = 0; i < 3; ++i) {

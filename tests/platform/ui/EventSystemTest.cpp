@@ -235,7 +235,8 @@ TEST_F(Events, ScriptedTapsClickUiObjectsByPath) {
         {"frame": 4, "action": "tap", "path": "UIRoot/PauseDialog/Nothing"},
         {"frame": 4, "action": "tap", "path": "UIRoot/PauseDialog/Hidden"},
         {"frame": 6, "action": "tap", "nx": 0.5, "ny": 0.5}
-    ])", "taps.json");
+    ])",
+                                     "taps.json");
     ASSERT_TRUE(script);
     input->SetSource(std::make_unique<InputScriptPlayer>(std::move(*script)));
     LogCapture log;
@@ -245,7 +246,8 @@ TEST_F(Events, ScriptedTapsClickUiObjectsByPath) {
     Frame();
     EXPECT_EQ(probe->clicks, 1);
     Frames(2);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "taps.json:3: action 2 (tap): no object at path \"UIRoot/PauseDialog/Nothing\""));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "taps.json:3: action 2 (tap): no object at path \"UIRoot/PauseDialog/Nothing\""));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "\"UIRoot/PauseDialog/Hidden\" is not active"));
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
     Frames(3);

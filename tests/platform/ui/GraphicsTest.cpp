@@ -13,18 +13,22 @@ using namespace UiTest;
 namespace {
 
 float QuadArea(const UiQuad& q) {
-    auto tri = [](Vector2 a, Vector2 b, Vector2 c) { return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f; };
+    auto tri = [](Vector2 a, Vector2 b, Vector2 c) {
+        return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    };
     return tri(q.pos[0], q.pos[1], q.pos[2]) + tri(q.pos[0], q.pos[2], q.pos[3]);
 }
 float Area(const std::vector<UiQuad>& quads) {
     float a = 0;
-    for (auto& q : quads) a += QuadArea(q);
+    for (auto& q : quads)
+        a += QuadArea(q);
     return a;
 }
 float MaxX(const std::vector<UiQuad>& quads) {
     float m = -1e9f;
     for (auto& q : quads)
-        for (auto& p : q.pos) m = std::max(m, p.x);
+        for (auto& p : q.pos)
+            m = std::max(m, p.x);
     return m;
 }
 
@@ -58,14 +62,16 @@ TEST_F(Graphics, FilledImagesShowTheirFillAmount) {
         std::string what = std::to_string(static_cast<int>(c.method)) + "/" + std::to_string(c.origin) + " at " +
                            std::to_string(c.amount);
         // A radial 0.8 of a non-square rectangle is not 80 % of its area; check area only where exact.
-        if (!(c.method == Image::FillMethod::Radial360 && c.amount == 0.8f)) EXPECT_NEAR(Area(quads), c.area, 0.5f) << what;
+        if (!(c.method == Image::FillMethod::Radial360 && c.amount == 0.8f))
+            EXPECT_NEAR(Area(quads), c.area, 0.5f) << what;
         if (c.amount == 0) {
             EXPECT_TRUE(quads.empty()) << what;
             continue;
         }
         float lo = 1e9f;
         for (auto& q : quads)
-            for (auto& p : q.pos) lo = std::min(lo, p.x);
+            for (auto& p : q.pos)
+                lo = std::min(lo, p.x);
         EXPECT_NEAR(lo, c.x0, 1e-3) << what;
         EXPECT_NEAR(MaxX(quads), c.x1, 1e-3) << what;
     }
@@ -114,7 +120,8 @@ TEST_F(Graphics, SlicedImagesKeepTheirBordersAndPanelsComeFromShapes) {
         icon.Generate();
         int opaque = 0;
         for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) opaque += icon.texture->GetPixel(x, y).a > 128;
+            for (int x = 0; x < 64; ++x)
+                opaque += icon.texture->GetPixel(x, y).a > 128;
         EXPECT_GT(opaque, 400) << "icon " << static_cast<int>(shape) << " paints something";
         EXPECT_LT(opaque, 64 * 64 - 200) << "icon " << static_cast<int>(shape) << " leaves a margin";
         EXPECT_EQ(icon.texture->GetPixel(0, 63).a, 0) << "icon " << static_cast<int>(shape);
@@ -224,7 +231,8 @@ TEST_F(Graphics, DrawListAppliesGroupsClippingAndCanvasOrder) {
     inner->SetSizeDelta({120, 100});
     Frames(1);
     EXPECT_EQ(img->meshBuildCount(), builds + 1);
-    EXPECT_EQ(world->Module<UiDrawQueue>().commands.size(), 0u) << "the frame's queue is cleared when the frame is done";
+    EXPECT_EQ(world->Module<UiDrawQueue>().commands.size(), 0u)
+        << "the frame's queue is cleared when the frame is done";
 }
 
 } // namespace

@@ -126,7 +126,8 @@ TEST_F(RectMath, ScreenPointsConvertIntoScaledCanvases) {
     EXPECT_NEAR(canvasRect->rect().width, 540, 1e-3);
     // The parent sits at canvas (270, 480): the screen centre.
     Vector2 local;
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*parent, {540 + 40, 960 - 20}, nullptr, local));
+    ASSERT_TRUE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(*parent, {540 + 40, 960 - 20}, nullptr, local));
     EXPECT_NEAR(local.x, 20, 1e-3);
     EXPECT_NEAR(local.y, -10, 1e-3);
     EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(*parent, {540 + 199, 960}, nullptr));
@@ -137,7 +138,8 @@ TEST_F(RectMath, ScreenPointsConvertIntoScaledCanvases) {
     struct Case {
         int w, h;
         float match, scale;
-    } cases[] = {{540, 960, 0, 1}, {1080, 1920, 0.5f, 2}, {1080, 960, 0, 2}, {1080, 960, 1, 1}, {1080, 960, 0.5f, 1.41421f}};
+    } cases[] = {
+        {540, 960, 0, 1}, {1080, 1920, 0.5f, 2}, {1080, 960, 0, 2}, {1080, 960, 1, 1}, {1080, 960, 0.5f, 1.41421f}};
     for (const Case& c : cases) {
         scaler->matchWidthOrHeight = c.match;
         EXPECT_NEAR(scaler->ScaleFor(c.w, c.h), c.scale, 1e-4) << c.w << "x" << c.h << " match " << c.match;
@@ -150,8 +152,9 @@ namespace {
 TEST(UiTypes, ContentCanNameTheUiTypes) {
     Engine::RegisterUiTypes();
     Engine::RegisterUiTypes(); // twice is harmless
-    for (const char* name : {"RectTransform", "Engine.Image", "Text", "Canvas", "CanvasScaler", "CanvasGroup", "Slider",
-                             "ScrollRect", "RectMask2D", "VerticalLayoutGroup", "ContentSizeFitter", "ProceduralSprite", "Font"}) {
+    for (const char* name :
+         {"RectTransform", "Engine.Image", "Text", "Canvas", "CanvasScaler", "CanvasGroup", "Slider", "ScrollRect",
+          "RectMask2D", "VerticalLayoutGroup", "ContentSizeFitter", "ProceduralSprite", "Font"}) {
         auto object = Engine::TypeRegistry::Instance().Create(name);
         EXPECT_NE(object, nullptr) << name;
     }

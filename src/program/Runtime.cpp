@@ -132,6 +132,15 @@ bool Runtime::Impl::Start() {
     int index = 0;
     if (!options.scene.empty()) {
         index = world->scenes.GetBuildIndexByName(options.scene);
+        if (index < 0 && std::filesystem::exists(std::filesystem::path(contentDir) / "scenes" / (options.scene + ".scene.json"))) {
+            // Scenes outside the build list (demos, tools) can be started by name too.
+            std::vector<std::string> list;
+            for (int i = 0; i < world->scenes.sceneCountInBuildSettings(); ++i)
+                list.push_back(world->scenes.GetSceneNameByBuildIndex(i));
+            list.push_back(options.scene);
+            index = static_cast<int>(list.size()) - 1;
+            world->scenes.SetBuildList(std::move(list));
+        }
         if (index < 0) return Fail("unknown scene " + options.scene + " (not in " + contentDir + "/build.json)");
     }
     if (!world->scenes.LoadScene(index)) return Fail("can't load the first scene");

@@ -7,6 +7,8 @@
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
+#include <cctype>
+
 namespace Engine {
 
 bool ParsePrimitiveShape(std::string_view name, PrimitiveShape& out) {
@@ -18,8 +20,15 @@ bool ParsePrimitiveShape(std::string_view name, PrimitiveShape& out) {
                                   {"sphere", PrimitiveShape::Sphere}, {"cylinder", PrimitiveShape::Cylinder},
                                   {"cone", PrimitiveShape::Cone},     {"capsule", PrimitiveShape::Capsule},
                                   {"plane", PrimitiveShape::Plane},   {"quad", PrimitiveShape::Quad}};
+    // Authors write "Box" as often as "box": compare without case.
+    auto same = [](std::string_view a, const char* b) {
+        size_t i = 0;
+        for (; i < a.size() && b[i]; ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+        return i == a.size() && !b[i];
+    };
     for (const Entry& e : table)
-        if (name == e.name) {
+        if (same(name, e.name)) {
             out = e.shape;
             return true;
         }

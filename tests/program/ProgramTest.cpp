@@ -1,0 +1,137 @@
+// The program end to end: options, exit statuses, bad content, and a real rendered frame.
+#include "program/Options.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output; // stdout and stderr
+};
+
+RunResult Run(const std::string& args) {
+    fs::path out = fs::path(::testing::TempDir()) / "scrapwood_run.txt";
+    std::string cmd = std::string(SCRAPWOOD_BINARY) + " " + args + " >" + out.string() + " 2>&1";
+    int raw = std::system(cmd.c_str());
+    RunResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.output = ss.str();
+    return r;
+}
+
+fs::path FreshDir(const std::string& name) {
+    fs::path d = fs::path(::testing::TempDir()) / name;
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+std::string ContentDir() { return std::getenv("SCRAPWOOD_CONTENT_DIR"); }
+
+TEST(Options, ParsesValuesAndRejectsBadOnes) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        std::string errorPart;
+    } cases[] = {
+        {{"--headless", "--frames", "120", "--fixed-dt", "0.016667"}, true, ""},
+        {{"--window", "720x1280", "--clock-offset=-3600"}, true, ""},
+        {{"--nope"}, false, "unknown option --nope"},
+        {{"--frames"}, false, "--frames needs a value"},
+        {{"--frames", "ten"}, false, "--frames expects"},
+        {{"--window", "720"}, false, "--window expects"},
+        {{"--fixed-dt", "0"}, false, "--fixed-dt expects"},
+    };
+    for (auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("scrapwood")};
+        for (auto& a : c.args) argv.push_back(a.data());
+        std::string error;
+        auto o = Program::ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
+        EXPECT_EQ(o.has_value(), c.ok) << c.args[0];
+        if (!c.ok) EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    }
+    std::string error;
+    char* argv[] = {const_cast<char*>("scrapwood"), const_cast<char*>("--window"), const_cast<char*>("720x1280"),
+                    const_cast<char*>("--clock-offset=-3600")};
+    auto o = Program::ParseOptions(4, argv, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->windowWidth, 720);
+    EXPECT_EQ(o->windowHeight, 1280);
+    EXPECT_DOUBLE_EQ(o->clockOffset, -3600);
+}
+
+TEST(Program, HeadlessRunExitsCleanlyAndBadInputExitsTwo) {
+    fs::path data = FreshDir("program_headless");
+    RunResult ok = Run("--headless --frames 120 --fixed-dt 0.016667 --data-dir " + data.string());
+    EXPECT_EQ(ok.status, 0) << ok.output;
+    EXPECT_TRUE(fs::exists(data / "logs" / "player.log"));
+
+    RunResult bad = Run("--nope");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.output, "scrapwood: unknown option --nope (see --help)\n");
+}
+
+TEST(Program, ContentSyntaxErrorNamesFileLineAndColumn) {
+    fs::path content = FreshDir("program_bad_content");
+    fs::copy(ContentDir(), content, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(content / "scenes" / "Broken.scene.json") << "{\n  \"name\": \"Broken\",\n  \"objects\": [,]\n}\n";
+    RunResult r = Run("--headless --frames 5 --fixed-dt 0.02 --content " + content.string() + " --data-dir " +
+                      FreshDir("program_bad_data").string());
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("Broken.scene.json:3:14"), std::string::npos) << r.output;
+}
+
+TEST(Program, DemoSceneScreenshotShowsModelsTextAndButton) {
+    fs::path shot = fs::path(::testing::TempDir()) / "demo.png";
+    fs::remove(shot);
+    RunResult r = Run("--scene Demo --screenshot " + shot.string() + " --data-dir " + FreshDir("program_demo").string());
+    if (r.status != 0 && r.output.find("OpenGL 3.3") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 3.3 context on this machine: " << r.output;
+    ASSERT_EQ(r.status, 0) << r.output;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    auto at = [&](int x, int y) { // y from the top, as in the file
+        const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto count = [&](int x0, int y0, int x1, int y1, auto pred) {
+        int hits = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) hits += pred(at(x, y));
+        return hits;
+    };
+    // The title's white letters across the top.
+    int white = count(60, 40, 480, 120, [](auto c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; });
+    EXPECT_GT(white, 800) << "title text";
+    // The green button at the bottom centre, with its white label.
+    int green = count(150, 800, 390, 870, [](auto c) { return c[1] > 150 && c[0] < 110 && c[2] < 110; });
+    EXPECT_GT(green, 4000) << "button";
+    int label = count(210, 810, 330, 860, [](auto c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; });
+    EXPECT_GT(label, 150) << "button label";
+    // The lit orange survivor in the middle and green foliage at the sides.
+    int orange = count(230, 480, 310, 600, [](auto c) { return c[0] > 190 && c[1] > 80 && c[1] < 150 && c[2] < 80; });
+    EXPECT_GT(orange, 800) << "lit model";
+    int leaves = count(0, 200, 540, 450, [](auto c) { return c[1] > 110 && c[0] < c[1] - 20 && c[2] < c[1] - 40; });
+    EXPECT_GT(leaves, 5000) << "trees";
+    stbi_image_free(px);
+}
+
+} // namespace

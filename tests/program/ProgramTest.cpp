@@ -21,7 +21,7 @@ struct RunResult {
     std::string output; // stdout and stderr
 };
 
-RunResult Run(const std::string& args) {
+RunResult RunProgram(const std::string& args) {
     fs::path out = fs::path(::testing::TempDir()) / "scrapwood_run.txt";
     std::string cmd = std::string(SCRAPWOOD_BINARY) + " " + args + " >" + out.string() + " 2>&1";
     int raw = std::system(cmd.c_str());
@@ -77,11 +77,11 @@ TEST(Options, ParsesValuesAndRejectsBadOnes) {
 
 TEST(Program, HeadlessRunExitsCleanlyAndBadInputExitsTwo) {
     fs::path data = FreshDir("program_headless");
-    RunResult ok = Run("--headless --frames 120 --fixed-dt 0.016667 --data-dir " + data.string());
+    RunResult ok = RunProgram("--headless --frames 120 --fixed-dt 0.016667 --data-dir " + data.string());
     EXPECT_EQ(ok.status, 0) << ok.output;
     EXPECT_TRUE(fs::exists(data / "logs" / "player.log"));
 
-    RunResult bad = Run("--nope");
+    RunResult bad = RunProgram("--nope");
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.output, "scrapwood: unknown option --nope (see --help)\n");
 }
@@ -90,16 +90,16 @@ TEST(Program, ContentSyntaxErrorNamesFileLineAndColumn) {
     fs::path content = FreshDir("program_bad_content");
     fs::copy(ContentDir(), content, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::ofstream(content / "scenes" / "Broken.scene.json") << "{\n  \"name\": \"Broken\",\n  \"objects\": [,]\n}\n";
-    RunResult r = Run("--headless --frames 5 --fixed-dt 0.02 --content " + content.string() + " --data-dir " +
+    RunResult r = RunProgram("--headless --frames 5 --fixed-dt 0.02 --content " + content.string() + " --data-dir " +
                       FreshDir("program_bad_data").string());
     EXPECT_EQ(r.status, 2) << r.output;
-    EXPECT_NE(r.output.find("Broken.scene.json:3:14"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Broken.scene.json:3:15"), std::string::npos) << r.output;
 }
 
 TEST(Program, DemoSceneScreenshotShowsModelsTextAndButton) {
     fs::path shot = fs::path(::testing::TempDir()) / "demo.png";
     fs::remove(shot);
-    RunResult r = Run("--scene Demo --screenshot " + shot.string() + " --data-dir " + FreshDir("program_demo").string());
+    RunResult r = RunProgram("--scene Demo --screenshot " + shot.string() + " --data-dir " + FreshDir("program_demo").string());
     if (r.status != 0 && r.output.find("OpenGL 3.3") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 3.3 context on this machine: " << r.output;
     ASSERT_EQ(r.status, 0) << r.output;

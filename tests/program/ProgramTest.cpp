@@ -63,7 +63,9 @@ TEST(Options, ParsesValuesAndRejectsBadOnes) {
         std::string error;
         auto o = Program::ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
         EXPECT_EQ(o.has_value(), c.ok) << c.args[0];
-        if (!c.ok) EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        }
     }
     std::string error;
     char* argv[] = {const_cast<char*>("scrapwood"), const_cast<char*>("--window"), const_cast<char*>("720x1280"),

@@ -9,6 +9,10 @@
 #include "platform/inject/SceneContainers.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshSettings.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderBackend.h"
@@ -158,6 +162,12 @@ void Runtime::Impl::InstallModules() {
     auto& input = Engine::Input::Of(w);
     Engine::UiSystem::Of(w);
     input.SetScreenPointLocator(&Engine::EventSystem::Of(w));
+    if (database->Exists("Settings/PhysicsSettings"))
+        if (auto* settings = database->Load<Engine::PhysicsSettings>("Settings/PhysicsSettings"))
+            w.Module<Engine::Physics>().ApplySettings(*settings);
+    if (database->Exists("Settings/NavMeshSettings"))
+        if (auto* settings = database->Load<Engine::NavMeshSettings>("Settings/NavMeshSettings"))
+            w.Module<Engine::NavMesh>().ApplySettings(*settings);
     auto& render = w.Module<Engine::RenderModule>();
     if (database->Exists("QualitySettings"))
         render.SetQualitySettings(database->Load<Engine::QualitySettings>("QualitySettings"));

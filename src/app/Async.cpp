@@ -1,0 +1,46 @@
+#include "app/Async.h"
+
+#include "app/AppBase.h"
+#include "app/CoroutineManager.h"
+#include "platform/core/Log.h"
+
+namespace Framework {
+namespace {
+
+Engine::Routine DelayRoutine(float duration, Engine::Action onComplete) {
+    co_await Engine::WaitForSeconds(duration);
+    if (onComplete) onComplete();
+}
+
+Engine::Routine SkipFrameRoutine(Engine::Action onComplete) {
+    co_await Engine::EndOfFrame();
+    if (onComplete) onComplete();
+}
+
+Engine::Routine WaitUntilRoutine(std::function<bool()> condition, Engine::Action onComplete) {
+    co_await Engine::WaitUntil(std::move(condition));
+    if (onComplete) onComplete();
+}
+
+Engine::RoutineHandle Run(Engine::Routine routine) {
+    CoroutineManager* host = AppBase::Coroutines();
+    if (!host) {
+        Engine::Log::Error("Async: there is no application routine host yet; the deferred call is dropped");
+        return {};
+    }
+    return host->Begin(std::move(routine));
+}
+
+} // namespace
+
+Engine::RoutineHandle Async::Delay(float duration, Engine::Action onComplete) {
+    return Run(DelayRoutine(duration, std::move(onComplete)));
+}
+
+Engine::RoutineHandle Async::SkipFrame(Engine::Action onComplete) { return Run(SkipFrameRoutine(std::move(onComplete))); }
+
+Engine::RoutineHandle Async::WaitUntil(std::function<bool()> condition, Engine::Action onComplete) {
+    return Run(WaitUntilRoutine(std::move(condition), std::move(onComplete)));
+}
+
+} // namespace Framework

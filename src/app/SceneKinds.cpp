@@ -1,0 +1,224 @@
+// Sections: shared start-up steps · Game · CampScene · DrivingGame
+#include "app/SceneKinds.h"
+
+#include "app/App.h"
+#include "app/Async.h"
+#include "audio/AudioManager.h"
+#include "camp/BuildingBehaviour.h"
+#include "camp/Map.h"
+#include "driving/CarTutorialDialog.h"
+#include "gameplay/InputSystem.h"
+#include "gameplay/PlayerBehaviour.h"
+#include "gameplay/WeaponSystem.h"
+#include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "publisher/Pallix.h"
+#include "ui/Dialog.h"
+#include "ui/UIManager.h"
+
+namespace Framework {
+namespace {
+
+// Dialogs of other subsystems, opened by their registered names.
+constexpr const char* OBJECTIVE_DIALOG = "Framework.ObjectiveDialog";
+constexpr const char* GAMEPLAY_DIALOG = "Framework.GameplayDialog";
+constexpr const char* TUTORIAL_DIALOG = "Framework.TutorialDialog";
+constexpr const char* PAUSE_DIALOG = "Framework.PauseDialog";
+constexpr const char* ACTION_COMPLETED_DIALOG = "Framework.ActionCompletedNotificationDialog";
+constexpr const char* FADE_DIALOG = "Framework.FadeDialog";
+constexpr const char* LOADING_DIALOG = "Framework.LoadingDialog";
+
+Engine::Ref<Game> currentGame;
+Engine::Ref<CampScene> currentCamp;
+Engine::Ref<DrivingGame> currentDriving;
+
+// ---- shared start-up steps -----------------------------------------------------------------
+// Map, player and weapon, in that order.
+void InitWorld(Scene& controller, Map* map) {
+    if (map)
+        map->Init();
+    else
+        Engine::Log::Error("Scene " + controller.GetName() + ": no map is set", &controller);
+    if (PlayerBehaviour* player = PlayerBehaviour::Instance())
+        player->Init();
+    else
+        Engine::Log::Error("Scene " + controller.GetName() + ": there is no player (is a SpawnPoint missing?)", &controller);
+    if (WeaponSystem* weapon = WeaponSystem::Instance())
+        weapon->Init();
+    else
+        Engine::Log::Error("Scene " + controller.GetName() + ": there is no weapon system", &controller);
+}
+
+// The first on-foot start clears newGame and reports the start of level 0.
+void StartNewGame() {
+    if (!App::gameSaveData || !App::gameSaveData->newGame) return;
+    App::gameSaveData->newGame = false;
+    App::SaveGame();
+    PallixSpace::Pallix::LevelStart(0, "");
+}
+
+void InitBuildings(Scene& controller) {
+    for (BuildingBehaviour* building : controller.GetComponentsInChildren<BuildingBehaviour>(false)) building->Init();
+}
+
+void ShowBannerWhenPublisherReady() {
+    Async::WaitUntil([] { return PallixSpace::Pallix::initialized(); }, [] { PallixSpace::Pallix::ShowBanner(); });
+}
+
+void RefreshMusic() {
+    if (OrrinAudio::AudioManager* audio = OrrinAudio::AudioManager::Instance()) audio->RefreshMusicState();
+}
+
+// Opened and closed at once: with the default animation the screen starts covered and fades out.
+void ShowAndFade(UIManager& ui, const char* dialog) {
+    if (Dialog* d = ui.GetDialog(dialog)) {
+        d->Open();
+        d->Close();
+    }
+}
+
+} // namespace
+
+// ---- Game ----------------------------------------------------------------------------------
+Game* Game::Current() { return currentGame.Get(); }
+
+void Game::Fields(Engine::FieldVisitor& f) {
+    Scene::Fields(f);
+    f.Required("map", map);
+}
+
+void Game::OnInit() {
+    currentGame = this;
+    InitWorld(*this, map.Get());
+    StartNewGame();
+    UIManager* ui = Dialogs();
+    if (ui) {
+        if (App::gameSaveData && App::gameSaveData->tutorialCompleted) {
+            ui->OpenDialog(OBJECTIVE_DIALOG);
+            ui->OpenDialog(GAMEPLAY_DIALOG);
+        } else {
+            ui->OpenDialog(TUTORIAL_DIALOG);
+        }
+    }
+    InitBuildings(*this);
+    ShowBannerWhenPublisherReady();
+    RefreshMusic();
+    if (ui) {
+        ui->OpenDialog(ACTION_COMPLETED_DIALOG);
+        ui->OpenDialog(FADE_DIALOG);
+        ui->CloseDialog(FADE_DIALOG);
+    }
+}
+
+void Game::OnPausedChanged(bool paused) {
+    UIManager* ui = Dialogs();
+    if (!ui) return;
+    if (paused) {
+        ui->OpenDialog(PAUSE_DIALOG);
+        ui->CloseDialog(GAMEPLAY_DIALOG);
+    } else {
+        ui->CloseDialog(PAUSE_DIALOG);
+        ui->OpenDialog(GAMEPLAY_DIALOG);
+    }
+}
+
+// ---- CampScene -----------------------------------------------------------------------------
+CampScene* CampScene::Current() { return currentCamp.Get(); }
+
+void CampScene::Fields(Engine::FieldVisitor& f) {
+    Scene::Fields(f);
+    f.Required("map", map);
+}
+
+void CampScene::SetDoubleDamageEnabled(BoostState state) {
+    doubleDamageEnabled = state;
+    OnDoubleDamageChange.Raise(state);
+}
+
+void CampScene::SetDoubleResourceEnabled(BoostState state) {
+    doubleResourceEnabled = state;
+    OnDoubleResourceChange.Raise(state);
+}
+
+void CampScene::EnableDoubleDamage() {
+    auto seconds = static_cast<float>(PallixSpace::Pallix::remoteConfig().doubleWeaponDamageRewardTime);
+    SetDoubleDamageEnabled(BoostState{true, AppBase::GameTime() + seconds});
+    Engine::Ref<CampScene> self(this);
+    Async::Delay(seconds, [self] {
+        if (self) self->SetDoubleDamageEnabled(BoostState{});
+    });
+}
+
+void CampScene::EnableDoubleResource() {
+    auto seconds = static_cast<float>(PallixSpace::Pallix::remoteConfig().doubleResourceRewardTime);
+    SetDoubleResourceEnabled(BoostState{true, AppBase::GameTime() + seconds});
+    Engine::Ref<CampScene> self(this);
+    Async::Delay(seconds, [self] {
+        if (self) self->SetDoubleResourceEnabled(BoostState{});
+    });
+}
+
+void CampScene::OnInit() {
+    currentCamp = this;
+    InitWorld(*this, map.Get());
+    StartNewGame();
+    UIManager* ui = Dialogs();
+    if (ui) {
+        ui->OpenDialog(OBJECTIVE_DIALOG);
+        ui->OpenDialog(GAMEPLAY_DIALOG);
+    }
+    InitBuildings(*this);
+    ShowBannerWhenPublisherReady();
+    RefreshMusic();
+    if (ui) {
+        ui->OpenDialog(ACTION_COMPLETED_DIALOG);
+        ShowAndFade(*ui, LOADING_DIALOG);
+    }
+}
+
+void CampScene::OnPausedChanged(bool paused) {
+    UIManager* ui = Dialogs();
+    if (!ui) return;
+    if (paused) {
+        ui->OpenDialog(PAUSE_DIALOG);
+        ui->CloseDialog(GAMEPLAY_DIALOG);
+    } else {
+        ui->CloseDialog(PAUSE_DIALOG);
+        ui->OpenDialog(GAMEPLAY_DIALOG);
+    }
+}
+
+// ---- DrivingGame ---------------------------------------------------------------------------
+DrivingGame* DrivingGame::Current() { return currentDriving.Get(); }
+
+InputSystem* DrivingGame::GetInputSystem() const { return inputSystem.Get(); }
+
+void DrivingGame::Fields(Engine::FieldVisitor& f) {
+    Scene::Fields(f);
+    f("inputSystem", inputSystem);
+}
+
+void DrivingGame::OnInit() {
+    currentDriving = this;
+    ShowBannerWhenPublisherReady();
+    RefreshMusic();
+    if (UIManager* ui = Dialogs()) {
+        ShowAndFade(*ui, LOADING_DIALOG);
+        ui->OpenDialog<CarTutorialDialog>();
+    }
+}
+
+void DrivingGame::OnPausedChanged(bool paused) {
+    UIManager* ui = Dialogs();
+    if (!ui) return;
+    // The tutorial hint pauses the game itself; its pause shows no pause dialog.
+    CarTutorialDialog* tutorial = ui->GetDialog<CarTutorialDialog>();
+    if (tutorial && tutorial->ShowingTutorial()) return;
+    if (paused)
+        ui->OpenDialog(PAUSE_DIALOG);
+    else
+        ui->CloseDialog(PAUSE_DIALOG);
+}
+
+} // namespace Framework

@@ -1,0 +1,6 @@
+// Registers the audio module's content types.
+#pragma once
+
+namespace Framework {
+void RegisterAudioTypes();
+}

@@ -1,0 +1,6 @@
+// Registers the camp's content types.
+#pragma once
+
+namespace Framework {
+void RegisterCampTypes();
+}

@@ -1,0 +1,6 @@
+// Registers the driving level's content types.
+#pragma once
+
+namespace Framework {
+void RegisterDrivingTypes();
+}

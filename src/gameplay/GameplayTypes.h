@@ -1,0 +1,6 @@
+// Registers the on-foot gameplay's content types and injection methods.
+#pragma once
+
+namespace Framework {
+void RegisterGameplayTypes();
+}

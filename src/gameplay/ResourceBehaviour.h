@@ -1,0 +1,32 @@
+// A resource object of the world (a tree, a crate, a wreck) that the player breaks for loot.
+// This holds the authored data the game database and the level need; the hit, break and loot
+// behaviour belong to the on-foot gameplay.
+#pragma once
+
+#include "platform/core/Component.h"
+
+#include <string>
+
+namespace Engine {
+class Sprite;
+}
+
+namespace Framework {
+
+class ResourceConfig;
+
+class ResourceBehaviour : public Engine::Component {
+public:
+    Engine::Ref<Engine::Sprite> objectIcon; // shown in the weapon info dialog
+    int level = 1;                          // weapon level needed to damage it
+    int health = 100;
+    Engine::Ref<ResourceConfig> resourceConfig;
+    std::string Id; // GUID of this placed object
+
+    Engine::Sprite* Icon() const { return objectIcon.Get(); }
+    virtual int Level() const { return level; }
+
+    void Fields(Engine::FieldVisitor& f) override;
+};
+
+} // namespace Framework

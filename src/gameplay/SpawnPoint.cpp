@@ -1,0 +1,14 @@
+#include "gameplay/SpawnPoint.h"
+
+#include "app/Factories.h"
+#include "gameplay/PlayerBehaviour.h"
+#include "platform/core/GameObject.h"
+
+namespace Framework {
+
+void SpawnPoint::Construct(Infrastructure::Services::ICharacterFactory* characterFactory) {
+    PlayerBehaviour* player = characterFactory->CreatePlayer();
+    if (player) player->transform()->SetPosition(transform()->position());
+}
+
+} // namespace Framework

@@ -1,0 +1,98 @@
+#include "ui/UIManager.h"
+
+#include "platform/core/Format.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "ui/Dialog.h"
+
+#include <algorithm>
+
+namespace Framework {
+namespace {
+Engine::Ref<UIManager> instance;
+}
+
+UIManager* UIManager::Instance() { return instance.Get(); }
+
+void UIManager::Awake() {
+    if (UIManager* existing = instance.Get(); existing && existing != this && Engine::IsAlive(existing)) {
+        Engine::Log::Error("UIManager already exists, deleting this component", this);
+        Engine::Object::Destroy(this);
+        return;
+    }
+    instance = this;
+}
+
+void UIManager::Init() {
+    uiCamera = GetComponentInChildren<Engine::Camera>(false);
+    dialogs.clear();
+    for (Dialog* d : GetComponentsInChildren<Dialog>(true)) {
+        std::type_index type(typeid(*d));
+        bool known = std::any_of(dialogs.begin(), dialogs.end(), [&](const Entry& e) { return e.type == type; });
+        if (known) {
+            Engine::Log::Error("UIManager: a second " + Engine::TypeNameOf(typeid(*d)) +
+                                   " is ignored; dialogs are registered one per type",
+                               d);
+            continue;
+        }
+        dialogs.push_back(Entry{type, Engine::TypeNameOf(typeid(*d)), d});
+    }
+    for (std::size_t i = 0; i < dialogs.size(); ++i)
+        if (Dialog* d = dialogs[i].dialog.Get()) d->Init();
+    initialized = true;
+}
+
+void UIManager::Process(float delta) {
+    if (!initialized) return;
+    for (std::size_t i = 0; i < dialogs.size(); ++i) {
+        Dialog* d = dialogs[i].dialog.Get();
+        if (d && d->gameObject()->activeInHierarchy()) d->Process(delta);
+    }
+}
+
+Engine::Camera* UIManager::UICamera() const { return uiCamera.Get(); }
+
+std::vector<Dialog*> UIManager::Dialogs() const {
+    std::vector<Dialog*> out;
+    for (auto& e : dialogs)
+        if (Dialog* d = e.dialog.Get()) out.push_back(d);
+    return out;
+}
+
+void UIManager::ReportMissing(std::string_view typeName) {
+    Engine::Log::Error(Engine::Format("Dialog {0} not found", std::string(typeName)));
+}
+
+Dialog* UIManager::GetDialog(const std::type_info& type, const std::string& typeName) {
+    std::type_index key(type);
+    for (auto& e : dialogs)
+        if (e.type == key && e.dialog) return e.dialog.Get();
+    ReportMissing(typeName);
+    return nullptr;
+}
+
+Dialog* UIManager::GetDialog(std::string_view typeName) {
+    for (auto& e : dialogs)
+        if (e.typeName == typeName && e.dialog) return e.dialog.Get();
+    ReportMissing(typeName);
+    return nullptr;
+}
+
+void UIManager::OpenDialog(const std::type_info& type, const std::string& typeName, Engine::Action callBack) {
+    if (Dialog* d = GetDialog(type, typeName)) d->Open(std::move(callBack), nullptr);
+}
+
+void UIManager::CloseDialog(const std::type_info& type, const std::string& typeName, Engine::Action callBack) {
+    if (Dialog* d = GetDialog(type, typeName)) d->Close(std::move(callBack));
+}
+
+void UIManager::OpenDialog(std::string_view typeName, Engine::Action callBack) {
+    if (Dialog* d = GetDialog(typeName)) d->Open(std::move(callBack), nullptr);
+}
+
+void UIManager::CloseDialog(std::string_view typeName, Engine::Action callBack) {
+    if (Dialog* d = GetDialog(typeName)) d->Close(std::move(callBack));
+}
+
+} // namespace Framework

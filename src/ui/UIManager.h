@@ -1,0 +1,78 @@
+// The dialog manager of a scene (on the scene's user-interface root): registers every dialog
+// below it by its exact type, initialises them once, opens and closes them on request and runs
+// their Process while they are active. One per scene: a second one in a scene removes itself.
+//
+// Dialogs are found by exact type (GetDialog<T>) or by their full registered type name
+// ("Framework.PauseDialog"), which lets code open a dialog whose type it does not include.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/TypeRegistry.h"
+
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+namespace Engine {
+class Camera;
+}
+
+namespace Framework {
+
+class Dialog;
+
+class UIManager : public Engine::Component {
+public:
+    // The manager of the current scene; null when there is none (or it was destroyed).
+    static UIManager* Instance();
+
+    // Finds the UI camera, registers the dialogs (inactive ones too) in hierarchy order and
+    // initialises each once.
+    void Init();
+    // Process(delta) of every registered dialog whose object is active; nothing before Init.
+    void Process(float delta);
+
+    bool IsInitialized() const { return initialized; }
+    Engine::Camera* UICamera() const;
+
+    template <class T> T* GetDialog() {
+        return dynamic_cast<T*>(GetDialog(typeid(T), Engine::TypeNameOf<T>()));
+    }
+    template <class T> void OpenDialog(Engine::Action callBack = nullptr) {
+        OpenDialog(typeid(T), Engine::TypeNameOf<T>(), std::move(callBack));
+    }
+    template <class T> void CloseDialog(Engine::Action callBack = nullptr) {
+        CloseDialog(typeid(T), Engine::TypeNameOf<T>(), std::move(callBack));
+    }
+
+    // By full type name; logs "Dialog {0} not found" and returns null when there is none.
+    Dialog* GetDialog(std::string_view typeName);
+    void OpenDialog(std::string_view typeName, Engine::Action callBack = nullptr);
+    void CloseDialog(std::string_view typeName, Engine::Action callBack = nullptr);
+
+    // Registered dialogs in registration order.
+    std::vector<Dialog*> Dialogs() const;
+
+protected:
+    void Awake() override;
+
+private:
+    Dialog* GetDialog(const std::type_info& type, const std::string& typeName);
+    void OpenDialog(const std::type_info& type, const std::string& typeName, Engine::Action callBack);
+    void CloseDialog(const std::type_info& type, const std::string& typeName, Engine::Action callBack);
+    static void ReportMissing(std::string_view typeName);
+
+    struct Entry {
+        std::type_index type;
+        std::string typeName;
+        Engine::Ref<Dialog> dialog;
+    };
+    std::vector<Entry> dialogs; // registration order, one per exact type
+    Engine::Ref<Engine::Camera> uiCamera;
+    bool initialized = false;
+};
+
+} // namespace Framework

@@ -1,0 +1,99 @@
+#include "platform/sdk/PallixJava.h"
+
+#include "platform/content/Json.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/AtomicFile.h"
+#include "platform/sdk/Guid.h"
+#include "platform/web/WebRequestHost.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Engine {
+
+void AnalyticsEventLine::Fields(FieldVisitor& f) {
+    f("name", name);
+    f("payload", payload);
+    f("fps", fps);
+}
+
+PallixJava::PallixJava(World& w) : world(w) {}
+PallixJava::~PallixJava() = default;
+
+void PallixJava::Configure(PallixJavaOptions o) {
+    options = std::move(o);
+    events.reset();
+    triedOpen = false;
+}
+
+AnalyticsOutbox& PallixJava::outbox() {
+    if (!events) {
+        AnalyticsOutbox::Options o = options.outbox;
+        std::string data = world.application.persistentDataPath.empty() ? "." : world.application.persistentDataPath;
+        o.folder = options.folder.empty() ? data + "/analytics" : options.folder;
+        o.uploadUrl = options.analyticsUrl;
+        events = std::make_unique<AnalyticsOutbox>(std::move(o));
+    }
+    if (!triedOpen) {
+        triedOpen = true;
+        events->Open();
+    }
+    return *events;
+}
+
+void PallixJava::Init(const std::string& appToken, const std::string& gameId) {
+    ++inits;
+    game = gameId;
+    initialised = true;
+    outbox().SetBearerToken(appToken);
+    Log::Info("PallixJava.Init: game id " + gameId + (options.analyticsUrl.empty() ? "; events stay in " : "; events queue in ") +
+              outbox().eventsPath());
+}
+
+void PallixJava::SendEvent(std::string_view eventName, std::string_view payloadJson, std::string_view fps) {
+    AnalyticsEventLine line{std::string(eventName), std::string(payloadJson), std::string(fps)};
+    outbox().Append(Json::ToText(line, -1));
+}
+
+void PallixJava::showRatePopup() {
+    ++ratePopups;
+    Log::Info("PallixJava.showRatePopup: the store-rating prompt would open here (no store on desktop)");
+}
+
+void PallixJava::initializeFB() {
+    ++socialInits;
+    Log::Info("PallixJava.initializeFB: no social SDK on desktop");
+}
+
+std::string PallixJava::advertisingIdPath() const {
+    std::string data = world.application.persistentDataPath.empty() ? "." : world.application.persistentDataPath;
+    return data + "/advertising_id";
+}
+
+// The lookup is local on desktop, so it ends within the call; callers still poll CheckIdfa.
+void PallixJava::determineAdvertisingInfo() {
+    checkIdfa = true;
+    std::string path = advertisingIdPath();
+    std::string stored;
+    if (std::ifstream in{path}) std::getline(in, stored);
+    if (IsGuidForm(stored)) {
+        idfa = stored;
+    } else {
+        if (!stored.empty()) Log::Warning("PallixJava: " + path + " does not hold an identifier; making a new one");
+        idfa = NewGuid();
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        std::string error;
+        if (!WriteFileAtomically(path, idfa + "\n", &error))
+            Log::Error("PallixJava: can't keep the advertising identifier: " + error);
+    }
+    checkIdfa = false;
+}
+
+void PallixJava::OnPhase(FramePhase phase) {
+    if (phase != FramePhase::FrameDone || !initialised || options.analyticsUrl.empty() || !events) return;
+    events->Pump(world.RealtimeClock().Seconds(), world.Module<WebRequestHost>());
+}
+
+} // namespace Engine

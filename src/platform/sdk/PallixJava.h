@@ -1,0 +1,83 @@
+// The desktop stand-in for the publisher's Java class "com.Pallix.PallixJava": the members the
+// game's publisher layer calls, with the Java names, as a world module (one per world).
+//
+//   Init(appToken, gameId)          keeps both for the transport; the token is never logged
+//   SendEvent(name, payload, fps)   appends {"name","payload","fps"} as one line to
+//                                   <data>/analytics/events.jsonl (see AnalyticsOutbox.h), which
+//                                   is uploaded when an analytics URL is configured
+//   showRatePopup()                 logs that the store-rating prompt would open
+//   initializeFB()                  logs that there is no social SDK on desktop
+//   determineAdvertisingInfo()      the advertising identifier: a random GUID created once and
+//                                   kept in <data>/advertising_id; CheckIdfa() is true while the
+//                                   lookup runs, IDFA() holds the identifier afterwards
+//
+// Uploads start once Init gave the token; the module pumps the outbox at the end of every frame.
+#pragma once
+
+#include "platform/core/World.h"
+#include "platform/sdk/AnalyticsOutbox.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+struct PallixJavaOptions {
+    std::string analyticsUrl;       // empty: events are only kept in the local file
+    std::string folder;             // empty: <data>/analytics
+    AnalyticsOutbox::Options outbox; // batch, retry and time-out values (folder and URL are set from above)
+};
+
+// One line of the events file.
+struct AnalyticsEventLine {
+    std::string name;
+    std::string payload; // the payload JSON as the caller gave it
+    std::string fps;
+    void Fields(FieldVisitor& f);
+};
+
+class PallixJava final : public WorldModule {
+public:
+    explicit PallixJava(World& world);
+    ~PallixJava() override;
+
+    static PallixJava& Of(World& world) { return world.Module<PallixJava>(); }
+
+    // Desktop set-up, before the first event (later calls re-open the outbox).
+    void Configure(PallixJavaOptions options);
+
+    // ---- members of "com.Pallix.PallixJava"
+    void Init(const std::string& appToken, const std::string& gameId);
+    void SendEvent(std::string_view eventName, std::string_view payloadJson, std::string_view fps);
+    void showRatePopup();
+    void initializeFB();
+    void determineAdvertisingInfo();
+    bool CheckIdfa() const { return checkIdfa; }
+    const std::string& IDFA() const { return idfa; }
+
+    // ---- desktop facts (QA and tests)
+    AnalyticsOutbox& outbox();
+    int initCalls() const { return inits; }
+    int ratePopupRequests() const { return ratePopups; }
+    int socialSdkInits() const { return socialInits; }
+    const std::string& gameId() const { return game; }
+    std::string advertisingIdPath() const;
+
+    void OnPhase(FramePhase phase) override;
+
+private:
+    World& world;
+    PallixJavaOptions options;
+    std::unique_ptr<AnalyticsOutbox> events;
+    bool triedOpen = false;
+    std::string game;
+    bool initialised = false;
+    bool checkIdfa = false;
+    std::string idfa;
+    int inits = 0;
+    int ratePopups = 0;
+    int socialInits = 0;
+};
+
+} // namespace Engine

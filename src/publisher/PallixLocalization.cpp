@@ -31,10 +31,21 @@ void PallixLocalization::Setup(const std::vector<LocalizationData>& rows) {
     using L = PallixLanguages;
     for (const LocalizationData& row : rows) {
         localizationTexts[row.code] = {
-            {L::Arabic, row.ar},   {L::German, row.de},   {L::English, row.en},    {L::French, row.fr},
-            {L::Italian, row.it},  {L::Japanese, row.jp}, {L::Korean, row.ko},     {L::Portuguese, row.pt},
-            {L::Russian, row.ru},  {L::Spanish, row.sp},  {L::Turkish, row.tr},    {L::Chinese, row.zh},
-            {L::ChineseTraditional, row.zh}, {L::ChineseSimplified, row.zh}, {L::Hindi, row.hi},
+            {L::Arabic, row.ar},
+            {L::German, row.de},
+            {L::English, row.en},
+            {L::French, row.fr},
+            {L::Italian, row.it},
+            {L::Japanese, row.jp},
+            {L::Korean, row.ko},
+            {L::Portuguese, row.pt},
+            {L::Russian, row.ru},
+            {L::Spanish, row.sp},
+            {L::Turkish, row.tr},
+            {L::Chinese, row.zh},
+            {L::ChineseTraditional, row.zh},
+            {L::ChineseSimplified, row.zh},
+            {L::Hindi, row.hi},
         };
     }
 }

@@ -18,11 +18,21 @@ public:
     static inline PallixLanguages currentLanguage = PallixLanguages::English;
     static inline std::map<std::string, std::map<PallixLanguages, std::string>> localizationTexts;
     static inline const std::vector<PallixLanguages> supportedLanguages = {
-        PallixLanguages::Arabic,   PallixLanguages::German,   PallixLanguages::English,
-        PallixLanguages::French,   PallixLanguages::Italian,  PallixLanguages::Japanese,
-        PallixLanguages::Korean,   PallixLanguages::Portuguese, PallixLanguages::Russian,
-        PallixLanguages::Spanish,  PallixLanguages::Turkish,  PallixLanguages::Chinese,
-        PallixLanguages::ChineseTraditional, PallixLanguages::ChineseSimplified, PallixLanguages::Hindi,
+        PallixLanguages::Arabic,
+        PallixLanguages::German,
+        PallixLanguages::English,
+        PallixLanguages::French,
+        PallixLanguages::Italian,
+        PallixLanguages::Japanese,
+        PallixLanguages::Korean,
+        PallixLanguages::Portuguese,
+        PallixLanguages::Russian,
+        PallixLanguages::Spanish,
+        PallixLanguages::Turkish,
+        PallixLanguages::Chinese,
+        PallixLanguages::ChineseTraditional,
+        PallixLanguages::ChineseSimplified,
+        PallixLanguages::Hindi,
     };
     static inline bool keyNotFound = false; // set when the last lookup missed
 

@@ -61,7 +61,8 @@ std::string ChangeCase(const std::string& text, bool upper) {
         if (b < 0x80) {
             AppendUtf8(out, MapCase(b, upper));
             ++i;
-        } else if ((b & 0xE0) == 0xC0 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+        } else if ((b & 0xE0) == 0xC0 && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
             char32_t c = (static_cast<char32_t>(b & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
             AppendUtf8(out, MapCase(c, upper));
             i += 2;

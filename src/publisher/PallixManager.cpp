@@ -45,8 +45,8 @@ void PallixManager::Init(Engine::World& world) {
     stopwatchStart = world.RealtimeClock().Seconds();
     initStarted = true;
 
-    std::string data = world.application.persistentDataPath;
-    pallixSavePath = data + SETTINGS_FILE_NAME;
+    const std::string& data = world.application.persistentDataPath;
+    pallixSavePath = (data.empty() ? std::string(".") : data) + SETTINGS_FILE_NAME;
 
     Engine::GameObject* go = world.CreateGameObject("[Pallix]");
     world.scenes.DontDestroyOnLoad(go);

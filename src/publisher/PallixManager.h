@@ -42,7 +42,7 @@ public:
     static inline double stopwatchElapsed = 0.0;   // s the start-up took, once it completed
     static inline RemoteGameConfig remoteConfig;
     static inline int framesCountFPS = 0;
-    static inline int timePause = 0;                // Unix s of the last focus loss or pause; 0 until then
+    static inline int timePause = 0; // Unix s of the last focus loss or pause; 0 until then
     static inline std::string appVersion;
     static inline std::string device;
     static inline std::string deviceId;
@@ -141,7 +141,8 @@ private:
     Engine::Routine StartUpRoutine();
     Engine::Routine AdvertisingIdRoutine();
     Engine::Routine PingRoutine();
-    static Engine::Routine ConversionDataRoutine(std::map<std::string, std::string> dictionary, std::string conversionData);
+    static Engine::Routine ConversionDataRoutine(std::map<std::string, std::string> dictionary,
+                                                 std::string conversionData);
     static Engine::Routine AttributionRoutine(std::string source, std::string campaign, std::string creative,
                                               std::string trackerToken, std::string externalDeviceId,
                                               std::string adGroup);

@@ -21,7 +21,8 @@ namespace PallixSpace {
 Engine::Routine PallixManager::AdvertisingIdRoutine() {
     Engine::PallixJava& bridge = Engine::PallixJava::Of(*world());
     bridge.determineAdvertisingInfo();
-    while (bridge.CheckIdfa()) co_await Engine::NextFrame{};
+    while (bridge.CheckIdfa())
+        co_await Engine::NextFrame{};
     deviceIDFA = bridge.IDFA();
 }
 
@@ -30,7 +31,8 @@ Engine::Routine PallixManager::StartUpRoutine() {
     Engine::StartRoutine(*this, PallixRemoteConfig::RemoteConfigRoutine(Engine::Ref<Engine::Component>(this)));
 
     // Real time, so that a game paused during start-up does not hold the layer back.
-    while (!PallixRemoteConfig::initialized) co_await Engine::WaitForSecondsRealtime(0.1f);
+    while (!PallixRemoteConfig::initialized)
+        co_await Engine::WaitForSecondsRealtime(0.1f);
     if (!PallixRemoteConfig::version.empty()) appVersion = PallixRemoteConfig::version;
     Engine::PallixJava::Of(*world()).Init(appToken, PallixConfig::gameId);
     // With test ads the ads manager does not start, so nothing would ever end its consent step:
@@ -38,7 +40,8 @@ Engine::Routine PallixManager::StartUpRoutine() {
     bool adsStarted = !PallixRemoteConfig::adsConfig.test_ads;
     if (adsStarted) PallixServiceHooks::Ads().Init(*world());
     if (adsStarted && PallixRemoteConfig::IsNotUserConsentSet())
-        while (!PallixServiceHooks::Ads().gdprDone()) co_await Engine::NextFrame{};
+        while (!PallixServiceHooks::Ads().gdprDone())
+            co_await Engine::NextFrame{};
 
     if (!PallixRemoteConfig::gameSettings.adjust_id.empty()) PallixServiceHooks::Attribution().Start(*world());
     if (!PallixRemoteConfig::gameSettings.facebook_id.empty()) Engine::PallixJava::Of(*world()).initializeFB();
@@ -75,7 +78,8 @@ Engine::Routine PallixManager::PingRoutine() {
         bool levelState = _level_started;
         if (levelState != lastLevelState || secondsSinceSend >= 20) {
             text = "[";
-            for (std::size_t i = 0; i < samples.size(); ++i) text += (i ? "," : "") + std::to_string(samples[i]);
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                text += (i ? "," : "") + std::to_string(samples[i]);
             text += "]";
             if (lastLevelState)
                 SendFPSEvent("ping", pallixSavedSettings.level, pallixSavedSettings.stage, text);
@@ -97,7 +101,8 @@ void PallixManager::SendConversionData(std::map<std::string, std::string> dictio
 
 Engine::Routine PallixManager::ConversionDataRoutine(std::map<std::string, std::string> dictionary,
                                                      std::string conversionData) {
-    while (!initialized) co_await Engine::NextFrame{};
+    while (!initialized)
+        co_await Engine::NextFrame{};
     try {
         SendEvent("conversion_data", conversionData);
         if (auto it = dictionary.find("media_source"); it != dictionary.end())
@@ -115,15 +120,16 @@ Engine::Routine PallixManager::ConversionDataRoutine(std::map<std::string, std::
 void PallixManager::SendAttribution(std::string src, std::string cmp, std::string crt, std::string trackerToken,
                                     std::string externalId, std::string adGroup) {
     if (!instance) return;
-    Engine::StartRoutine(*instance, AttributionRoutine(std::move(src), std::move(cmp), std::move(crt),
-                                                       std::move(trackerToken), std::move(externalId),
-                                                       std::move(adGroup)));
+    Engine::StartRoutine(*instance,
+                         AttributionRoutine(std::move(src), std::move(cmp), std::move(crt), std::move(trackerToken),
+                                            std::move(externalId), std::move(adGroup)));
 }
 
 Engine::Routine PallixManager::AttributionRoutine(std::string src, std::string cmp, std::string crt,
                                                   std::string trackerToken, std::string externalId,
                                                   std::string adGroup) {
-    while (!initialized) co_await Engine::NextFrame{};
+    while (!initialized)
+        co_await Engine::NextFrame{};
     try {
         source = src;
         campaign = cmp;

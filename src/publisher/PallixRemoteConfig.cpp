@@ -53,7 +53,8 @@ std::string Encode(std::string_view s) {
 }
 
 std::string BuiltInCopyPath(const Engine::World& world) {
-    std::string root = Engine::AssetDatabase::Main() ? Engine::AssetDatabase::Main()->Root() : world.application.contentPath;
+    std::string root =
+        Engine::AssetDatabase::Main() ? Engine::AssetDatabase::Main()->Root() : world.application.contentPath;
     return root.empty() ? std::string() : root + "/" + PallixRemoteConfig::BUILT_IN_COPY;
 }
 } // namespace
@@ -61,7 +62,9 @@ std::string BuiltInCopyPath(const Engine::World& world) {
 // ---- applying a document -------------------------------------------------------------------
 bool PallixRemoteConfig::ApplyConfig(std::string_view text, bool remote, std::string* error) {
     // Syntax first: a text that is no JSON object changes nothing.
-    if (!Engine::Json::FieldsFromText(text, [](Engine::FieldVisitor&) {}, error)) return false;
+    if (!Engine::Json::FieldsFromText(
+            text, [](Engine::FieldVisitor&) {}, error))
+        return false;
     PallixRemoteJSONConfig document;
     std::string memberError;
     if (!Engine::Json::FromText(text, document, &memberError))
@@ -148,7 +151,8 @@ Engine::Routine PallixRemoteConfig::RemoteConfigRoutine(Engine::Ref<Engine::Comp
     // A plain loop: GCC 12 destroys a lambda's captures twice when the lambda is a temporary of
     // a co_await expression.
     if (host->world()->Module<Engine::WebRequestHost>().Send(request))
-        while (!request->isDone()) co_await Engine::NextFrame{};
+        while (!request->isDone())
+            co_await Engine::NextFrame{};
 
     if (!request->isDone()) {
         // Not sent: treated like a network error.

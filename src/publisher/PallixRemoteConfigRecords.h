@@ -16,18 +16,18 @@ class FieldVisitor;
 namespace PallixSpace {
 
 struct PallixGameSettings {
-    std::string facebook_id;            // not empty: the bridge initialises the social SDK
-    std::string facebook_name;          // carried, not used
-    std::string facebook_client_token;  // carried, not used
-    std::string ga_key;                 // carried, not used
-    std::string ga_secret;              // carried, not used
-    std::string admob_id;               // carried, not used
-    std::string adjust_id;              // not empty: the attribution bridge starts
-    std::string adjust_level_end_token; // attribution event token of the level-end event
-    int adjust_level_end = -1;          // level whose completion is reported to attribution
-    int firebase_level_end = -1;        // level whose completion is reported to the push wrapper
+    std::string facebook_id;                    // not empty: the bridge initialises the social SDK
+    std::string facebook_name;                  // carried, not used
+    std::string facebook_client_token;          // carried, not used
+    std::string ga_key;                         // carried, not used
+    std::string ga_secret;                      // carried, not used
+    std::string admob_id;                       // carried, not used
+    std::string adjust_id;                      // not empty: the attribution bridge starts
+    std::string adjust_level_end_token;         // attribution event token of the level-end event
+    int adjust_level_end = -1;                  // level whose completion is reported to attribution
+    int firebase_level_end = -1;                // level whose completion is reported to the push wrapper
     std::vector<std::string> adjust_iap_tokens; // carried, not used
-    int notification_level_show = 0;    // carried, not used
+    int notification_level_show = 0;            // carried, not used
 
     void Fields(Engine::FieldVisitor& f);
 };

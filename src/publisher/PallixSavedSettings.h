@@ -11,16 +11,16 @@ class FieldVisitor;
 namespace PallixSpace {
 
 struct PallixSavedSettings {
-    std::string deviceId;         // chosen once
-    std::string source;           // install attribution
+    std::string deviceId; // chosen once
+    std::string source;   // install attribution
     std::string campaign;
     std::string creative;
     std::string tracker;
     std::string externalDeviceId;
-    std::string sourceAppId;      // the attribution's ad group
-    float offlineTime = 0.0f;     // s of offline play not reported yet
-    int level = 0;                // last level passed to LevelStart
-    int stage = 0;                // last stage passed to StageStart
+    std::string sourceAppId;         // the attribution's ad group
+    float offlineTime = 0.0f;        // s of offline play not reported yet
+    int level = 0;                   // last level passed to LevelStart
+    int stage = 0;                   // last stage passed to StageStart
     bool trackingPopupShown = false; // iOS only
     bool registeredSKAD = false;     // iOS only
     bool noads = false;

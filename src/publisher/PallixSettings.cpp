@@ -49,7 +49,8 @@ std::string CheckAddress(std::string& url, bool isBase) {
         return "must be https:// (plain http:// is accepted only for 127.0.0.1, [::1] or localhost)";
     if (isBase) {
         if (url.find_first_of("?#") != std::string::npos) return "must not have a query or a fragment";
-        while (url.size() > schemeEnd && url.back() == '/') url.pop_back();
+        while (url.size() > schemeEnd && url.back() == '/')
+            url.pop_back();
     }
     return "";
 }
@@ -84,11 +85,13 @@ bool PallixSettings::Parse(std::string_view text, const std::string& where, Pall
     }
     if (s.gameId.size() != 32 || !IsLowerHex(s.gameId)) return fail("gameId must be 32 lowercase hexadecimal digits");
     for (char c : s.appToken)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return fail("appToken must not hold spaces or control characters");
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F)
+            return fail("appToken must not hold spaces or control characters");
     if (std::string why = CheckAddress(s.serverUrl, true); !why.empty()) return fail("serverUrl " + why);
     if (std::string why = CheckAddress(s.analyticsUrl, false); !why.empty()) return fail("analyticsUrl " + why);
     for (char c : s.appVersion)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_' || c == '-'))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_' ||
+              c == '-'))
             return fail("appVersion may hold only letters, digits, '.', '_' and '-'");
     out = std::move(s);
     return true;

@@ -22,14 +22,14 @@ class FieldVisitor;
 namespace PallixSpace {
 
 struct PallixBuildSettings {
-    std::string serverUrl;        // the publisher's server, without a trailing slash; "" none
-    std::string appToken;         // the analytics and configuration bearer token (a JWT)
-    std::string gameId;           // 32 lowercase hexadecimal digits
-    std::string adSdkKey;         // the ad mediation SDK key
-    std::string analyticsUrl;     // where the bridge uploads events; "" keeps them in the data folder
-    std::string termsOfUseUrl;    // consent popup links
+    std::string serverUrl;     // the publisher's server, without a trailing slash; "" none
+    std::string appToken;      // the analytics and configuration bearer token (a JWT)
+    std::string gameId;        // 32 lowercase hexadecimal digits
+    std::string adSdkKey;      // the ad mediation SDK key
+    std::string analyticsUrl;  // where the bridge uploads events; "" keeps them in the data folder
+    std::string termsOfUseUrl; // consent popup links
     std::string privacyPolicyUrl;
-    std::string appVersion;       // "" : the application's own version
+    std::string appVersion; // "" : the application's own version
 
     void Fields(Engine::FieldVisitor& f);
 };

@@ -11,14 +11,14 @@ class FieldVisitor;
 namespace PallixSpace {
 
 struct RemoteGameConfig {
-    int craftRewardResourcePercent = 25;     // % of the upgrade cost granted by the craft-table ad
-    int convertWoodToWoodenPlanksRatio = 5;  // wood per plank
-    int convertMetalToMetalPartsRatio = 4;   // metal per part
-    int conversionTimeMultiplier = 10;       // converter duration factor
-    int doubleRewardButtonStayTime = 15;     // seconds a boost offer stays on screen
-    int doubleRewardAppearInterval = 60;     // seconds (game time) between boost offers
-    int doubleWeaponDamageRewardTime = 120;  // seconds (game time) of double damage
-    int doubleResourceRewardTime = 120;      // seconds (game time) of double resources
+    int craftRewardResourcePercent = 25;    // % of the upgrade cost granted by the craft-table ad
+    int convertWoodToWoodenPlanksRatio = 5; // wood per plank
+    int convertMetalToMetalPartsRatio = 4;  // metal per part
+    int conversionTimeMultiplier = 10;      // converter duration factor
+    int doubleRewardButtonStayTime = 15;    // seconds a boost offer stays on screen
+    int doubleRewardAppearInterval = 60;    // seconds (game time) between boost offers
+    int doubleWeaponDamageRewardTime = 120; // seconds (game time) of double damage
+    int doubleResourceRewardTime = 120;     // seconds (game time) of double resources
 
     void Fields(Engine::FieldVisitor& f);
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/Text.h"
 #include "publisher/PallixLocalization.h"
 #include "publisher/PallixLocalizationText.h"
+#include "publisher/PublisherTypes.h"
 
 using namespace PallixSpace;
 using namespace PublisherTest;
@@ -47,10 +48,10 @@ TEST_F(Localization, TheDeviceLanguageIsChosenAndFallsBackToEnglish) {
     };
     const Case cases[] = {
         {"de", PallixLanguages::German, false},
-        {"hi", PallixLanguages::Hindi, false},        // not in the system numbering: the locale tells
-        {"sw", PallixLanguages::English, false},      // unknown, and not Hindi
+        {"hi", PallixLanguages::Hindi, false},   // not in the system numbering: the locale tells
+        {"sw", PallixLanguages::English, false}, // unknown, and not Hindi
         {"", PallixLanguages::English, false},
-        {"nl", PallixLanguages::English, true},       // known but not supported
+        {"nl", PallixLanguages::English, true}, // known but not supported
         {"zh", PallixLanguages::Chinese, false},
     };
     for (const Case& c : cases) {
@@ -108,6 +109,18 @@ TEST_F(Localization, TheTextComponentSetsItsTextWhenItStarts) {
     bare->AddComponent<PallixLocalizationText>()->key = "title";
     Frames(1);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "No Text component attached!!"));
+}
+
+TEST_F(Localization, TheTextComponentCanBeNamedByContent) {
+    RegisterPublisherTypes();
+    auto created = Engine::TypeRegistry::Instance().Create("PallixSpace.PallixLocalizationText");
+    auto* text = dynamic_cast<PallixLocalizationText*>(created.get());
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(Engine::Json::FieldsFromText(R"({"key": "gdpr_title", "textTransformation": "ToUpper"})",
+                                             [text](Engine::FieldVisitor& f) { text->Fields(f); }));
+    EXPECT_EQ(text->key, "gdpr_title");
+    EXPECT_EQ(text->textTransformation, TextTransformation::ToUpper);
+    EXPECT_NE(Engine::TypeRegistry::Instance().Find("PallixSpace.RemoteGameConfig"), nullptr);
 }
 
 } // namespace

@@ -70,11 +70,13 @@ struct Offline : PublisherFixture {
         return saved.offlineTime;
     }
     void RunSeconds(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / 0.125); ++i) WebFrame();
+        for (int i = 0; i < static_cast<int>(seconds / 0.125); ++i)
+            WebFrame();
     }
     int InfoRequests() const {
         int n = 0;
-        for (auto& r : server->Requests()) n += r.path == "/mobile/info";
+        for (auto& r : server->Requests())
+            n += r.path == "/mobile/info";
         return n;
     }
 };

@@ -99,12 +99,14 @@ TEST_F(Manager, PayloadHasEveryKeyInOrderWithTheIdentity) {
     PallixManager::SendAdEvent("int_shown", "AD_TIMED_INTERSTITIAL", "net\"work", "np-1", 0.25, "ctx", false);
     auto events = Events("int_shown");
     ASSERT_EQ(events.size(), 1u);
-    std::string expected = "{\"level\":0,\"stage\":0,\"context\":\"ctx\",\"app_ver\":\"1.2\",\"device\":\"Desktop\","
-                           "\"device_id\":\"" + PallixManager::deviceId + "\",\"device_idfa\":\"" +
-                           PallixManager::deviceIDFA + "\",\"device_os\":\"Linux\",\"source\":\"organic\","
-                           "\"campaign\":\"\",\"creative\":\"\",\"tracker\":\"\",\"external_device_id\":\"\","
-                           "\"source_app_id\":\"\",\"placement\":\"AD_TIMED_INTERSTITIAL\",\"ad_network\":\"net\\\"work\","
-                           "\"network_placement_id\":\"np-1\",\"revenue\":0.25,\"batch_mode\":false}";
+    std::string expected =
+        "{\"level\":0,\"stage\":0,\"context\":\"ctx\",\"app_ver\":\"1.2\",\"device\":\"Desktop\","
+        "\"device_id\":\"" +
+        PallixManager::deviceId + "\",\"device_idfa\":\"" + PallixManager::deviceIDFA +
+        "\",\"device_os\":\"Linux\",\"source\":\"organic\","
+        "\"campaign\":\"\",\"creative\":\"\",\"tracker\":\"\",\"external_device_id\":\"\","
+        "\"source_app_id\":\"\",\"placement\":\"AD_TIMED_INTERSTITIAL\",\"ad_network\":\"net\\\"work\","
+        "\"network_placement_id\":\"np-1\",\"revenue\":0.25,\"batch_mode\":false}";
     EXPECT_EQ(events[0].payloadText, expected);
     EXPECT_EQ(events[0].fps, "");
 }
@@ -112,10 +114,12 @@ TEST_F(Manager, PayloadHasEveryKeyInOrderWithTheIdentity) {
 TEST_F(Manager, RevenueIsKeptOnlyAboveMinusOne) {
     StartLayer();
     const std::pair<double, double> cases[] = {{-1.0, 0.0}, {0.5, 0.5}, {0.0, 0.0}, {-2.0, 0.0}, {-0.5, -0.5}};
-    for (auto [given, sent] : cases) PallixManager::SendAdEvent("int_paid", "p", "n", "id", given, "", true);
+    for (auto [given, sent] : cases)
+        PallixManager::SendAdEvent("int_paid", "p", "n", "id", given, "", true);
     auto events = Events("int_paid");
     ASSERT_EQ(events.size(), std::size(cases));
-    for (std::size_t i = 0; i < events.size(); ++i) EXPECT_DOUBLE_EQ(events[i].payload.revenue, cases[i].second) << i;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        EXPECT_DOUBLE_EQ(events[i].payload.revenue, cases[i].second) << i;
     // The short ad form sends no network and revenue 0.
     PallixManager::SendAdEvent("int_fetch", "", "", true);
     auto fetch = Events("int_fetch").at(0).payload;

@@ -10,8 +10,10 @@ using Settings = PublisherFixture;
 
 TEST_F(Settings, AValidFileIsInstalled) {
     std::string path = root + "/settings.json";
-    WriteFile(path, R"({"serverUrl": "https://publisher.example.com/", "appToken": ")" + TOKEN +
-                        R"(", "gameId": "abcdefabcdefabcdefabcdefabcdef01", "analyticsUrl": "http://127.0.0.1:9/mobile/events",
+    WriteFile(
+        path,
+        R"({"serverUrl": "https://publisher.example.com/", "appToken": ")" + TOKEN +
+            R"(", "gameId": "abcdefabcdefabcdefabcdefabcdef01", "analyticsUrl": "http://127.0.0.1:9/mobile/events",
                            "termsOfUseUrl": "https://example.com/terms", "appVersion": "1.4-rc_2"})");
     std::string error;
     ASSERT_TRUE(PallixSettings::Load(path, &error)) << error;
@@ -60,7 +62,7 @@ TEST_F(Settings, BadFilesGiveOneLineAndChangeNothing) {
         EXPECT_EQ(error.rfind(path + c.error, 0), 0u) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_EQ(error.find("abc"), std::string::npos) << error; // a token is never repeated
-        EXPECT_EQ(PallixConfig::gameId, GAME_ID) << c.text;      // the installed settings stay
+        EXPECT_EQ(PallixConfig::gameId, GAME_ID) << c.text;       // the installed settings stay
     }
     std::string error;
     EXPECT_FALSE(PallixSettings::Load(root + "/missing.json", &error));

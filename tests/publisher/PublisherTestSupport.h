@@ -93,7 +93,7 @@ struct SentEvent {
 
 struct PublisherFixture : ::testing::Test {
     Engine::FakeClock clock;
-    std::string root;    // per-test folder: data/ and content/
+    std::string root; // per-test folder: data/ and content/
     std::string dataDir;
     std::string contentDir;
     std::unique_ptr<Engine::World> world;
@@ -101,7 +101,8 @@ struct PublisherFixture : ::testing::Test {
     std::unique_ptr<PublisherServerTool::PublisherServer> server;
 
     static void SetUpTestSuite() {
-        for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(v);
+        for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            ::unsetenv(v);
     }
 
     PublisherFixture() {
@@ -182,7 +183,8 @@ struct PublisherFixture : ::testing::Test {
         Frames(1, dt);
     }
     template <class P> bool RunUntil(P done, int maxFrames = 200, double dt = 0.125) {
-        for (int i = 0; i < maxFrames && !done(); ++i) WebFrame(dt);
+        for (int i = 0; i < maxFrames && !done(); ++i)
+            WebFrame(dt);
         return done();
     }
 
@@ -210,7 +212,8 @@ struct PublisherFixture : ::testing::Test {
     }
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;
-        for (auto& e : Events()) names.push_back(e.name);
+        for (auto& e : Events())
+            names.push_back(e.name);
         return names;
     }
 };

@@ -71,7 +71,8 @@ TEST_F(RemoteConfig, TheRepositoryDefaultConfigurationIsValid) {
 
 TEST_F(RemoteConfig, ARequestAnsweredWith200ReplacesEveryRecordAndIsSaved) {
     WriteBuiltInConfig(LOCAL);
-    const std::string answer = R"({"game_config": {"doubleResourceRewardTime": 30}, "version": "2.0", "gdpr": "False"})";
+    const std::string answer =
+        R"({"game_config": {"doubleResourceRewardTime": 30}, "version": "2.0", "gdpr": "False"})";
     auto& server = StartServer(answer);
     StartLayer();
 
@@ -177,7 +178,8 @@ TEST_F(RemoteConfig, GdprIsReadInAnyLetterCaseAndNeedsGdprEnabled) {
 
 TEST_F(RemoteConfig, TheSavedCopyBelongsToOneApplicationVersion) {
     auto& prefs = world->Module<Engine::PlayerPrefs>();
-    prefs.SetString(PallixRemoteConfig::SavedCopyKey(GAME_ID, "1.2"), R"({"game_config": {"conversionTimeMultiplier": 12}})");
+    prefs.SetString(PallixRemoteConfig::SavedCopyKey(GAME_ID, "1.2"),
+                    R"({"game_config": {"conversionTimeMultiplier": 12}})");
     WriteBuiltInConfig(R"({"game_config": {"conversionTimeMultiplier": 3}})");
     world->application.version = "1.3";
     StartLayer();

@@ -34,7 +34,8 @@ struct PublisherServer::Impl {
         std::string got = req.get_header_value("Authorization");
         std::string want = "Bearer " + options.token;
         unsigned diff = static_cast<unsigned>(got.size() ^ want.size());
-        for (std::size_t i = 0; i < got.size(); ++i) diff |= static_cast<unsigned char>(got[i] ^ want[i % want.size()]);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            diff |= static_cast<unsigned char>(got[i] ^ want[i % want.size()]);
         return diff == 0 && !options.token.empty();
     }
 
@@ -123,7 +124,8 @@ void PublisherServer::Impl::Routes() {
         events += req.body;
         ++batches;
         int lines = 0;
-        for (char c : req.body) lines += c == '\n';
+        for (char c : req.body)
+            lines += c == '\n';
         res.set_content("{\"accepted\":" + std::to_string(lines) + "}", "application/json");
     });
 }
@@ -148,7 +150,8 @@ int PublisherServer::Start(std::string* error) {
     impl->boundPort = port;
     impl->thread = std::thread([this] { impl->server.listen_after_bind(); });
     // Connections queue from the bind on; stop() only works once the accept loop runs.
-    for (int i = 0; i < 5000 && !impl->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && !impl->server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port;
 }
 

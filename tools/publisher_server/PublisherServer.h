@@ -46,15 +46,15 @@ public:
     std::string BaseUrl() const; // "http://127.0.0.1:<port>"
 
     // ---- for tests: answers can be changed while running
-    void SetConfigText(std::string text);   // served instead of the file
-    void SetConfigStatus(int status);        // answer this status (with the text) instead of 200
+    void SetConfigText(std::string text); // served instead of the file
+    void SetConfigStatus(int status);     // answer this status (with the text) instead of 200
     void SetInfoStatus(int status);
-    void SetInfoText(std::string text);     // served instead of {"ts_int": ...}
+    void SetInfoText(std::string text); // served instead of {"ts_int": ...}
     void SetTime(long long unixSeconds);
-    void SetEventsStatus(int status);        // refuse uploads with this status (0: accept)
+    void SetEventsStatus(int status); // refuse uploads with this status (0: accept)
 
     std::vector<SeenRequest> Requests() const;
-    std::string ReceivedEvents() const;      // every accepted batch, in order
+    std::string ReceivedEvents() const; // every accepted batch, in order
     int AcceptedBatches() const;
 
 private:

@@ -172,7 +172,8 @@ bool AnalyticsOutbox::Open() {
 bool AnalyticsOutbox::Append(std::string_view line) {
     State& s = *state;
     if (s.fd < 0) {
-        if (!s.appendErrorLogged) Log::Error("Analytics: the events file " + s.eventsPath + " is not open; events are dropped");
+        if (!s.appendErrorLogged)
+            Log::Error("Analytics: the events file " + s.eventsPath + " is not open; events are dropped");
         s.appendErrorLogged = true;
         return false;
     }

@@ -10,7 +10,8 @@ std::string NewGuid() {
     std::uint8_t bytes[16];
     for (int i = 0; i < 16; i += 4) {
         std::uint32_t r = device();
-        for (int k = 0; k < 4; ++k) bytes[i + k] = static_cast<std::uint8_t>(r >> (8 * k));
+        for (int k = 0; k < 4; ++k)
+            bytes[i + k] = static_cast<std::uint8_t>(r >> (8 * k));
     }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80); // variant 1

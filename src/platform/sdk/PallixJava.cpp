@@ -47,8 +47,8 @@ void PallixJava::Init(const std::string& appToken, const std::string& gameId) {
     game = gameId;
     initialised = true;
     outbox().SetBearerToken(appToken);
-    Log::Info("PallixJava.Init: game id " + gameId + (options.analyticsUrl.empty() ? "; events stay in " : "; events queue in ") +
-              outbox().eventsPath());
+    Log::Info("PallixJava.Init: game id " + gameId +
+              (options.analyticsUrl.empty() ? "; events stay in " : "; events queue in ") + outbox().eventsPath());
 }
 
 void PallixJava::SendEvent(std::string_view eventName, std::string_view payloadJson, std::string_view fps) {
@@ -93,6 +93,7 @@ void PallixJava::determineAdvertisingInfo() {
 
 void PallixJava::OnPhase(FramePhase phase) {
     if (phase != FramePhase::FrameDone || !initialised || options.analyticsUrl.empty() || !events) return;
+    if (!events->uploading() && events->deliveredBytes() >= events->fileBytes()) return; // nothing to send
     events->Pump(world.RealtimeClock().Seconds(), world.Module<WebRequestHost>());
 }
 

@@ -24,8 +24,8 @@
 namespace Engine {
 
 struct PallixJavaOptions {
-    std::string analyticsUrl;       // empty: events are only kept in the local file
-    std::string folder;             // empty: <data>/analytics
+    std::string analyticsUrl;        // empty: events are only kept in the local file
+    std::string folder;              // empty: <data>/analytics
     AnalyticsOutbox::Options outbox; // batch, retry and time-out values (folder and URL are set from above)
 };
 

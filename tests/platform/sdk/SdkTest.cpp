@@ -34,7 +34,8 @@ std::string ReadFile(const std::string& path) {
 
 int Lines(const std::string& text) {
     int n = 0;
-    for (char c : text) n += c == '\n';
+    for (char c : text)
+        n += c == '\n';
     return n;
 }
 
@@ -54,10 +55,13 @@ TEST(Guid, NewIdentifiersHaveTheGuidFormAndDiffer) {
 
 TEST(Locale, TheLanguageCodeOfALocaleName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"de_DE.UTF-8", "de"}, {"pt_BR.UTF-8@euro", "pt"}, {"EN", "en"}, {"C", ""}, {"POSIX", ""},
-        {"C.UTF-8", ""},       {"hi_IN", "hi"},           {"", ""},
+        {"de_DE.UTF-8", "de"}, {"pt_BR.UTF-8@euro", "pt"},
+        {"EN", "en"},          {"C", ""},
+        {"POSIX", ""},         {"C.UTF-8", ""},
+        {"hi_IN", "hi"},       {"", ""},
     };
-    for (auto [name, code] : cases) EXPECT_EQ(Locale::LanguageCodeOf(name), code) << name;
+    for (auto [name, code] : cases)
+        EXPECT_EQ(Locale::LanguageCodeOf(name), code) << name;
     Locale::SetOverride("tr");
     EXPECT_EQ(Locale::LanguageCode(), "tr");
     Locale::ClearOverride();
@@ -71,7 +75,8 @@ struct Bridge : ::testing::Test {
     std::unique_ptr<PublisherServerTool::PublisherServer> server;
 
     static void SetUpTestSuite() {
-        for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(v);
+        for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            ::unsetenv(v);
     }
     Bridge() {
         Log::SetConsoleEnabled(false);
@@ -177,13 +182,14 @@ TEST_F(Bridge, EventsWaitOfflineAndAreUploadedOnceWithTheToken) {
     server->Stop(); // offline
     auto& bridge = Configured(url);
     bridge.Init(TOKEN, "g");
-    for (int i = 0; i < 3; ++i) bridge.SendEvent("e" + std::to_string(i), "{}", "");
+    for (int i = 0; i < 3; ++i)
+        bridge.SendEvent("e" + std::to_string(i), "{}", "");
     Run(4);
     EXPECT_GE(bridge.outbox().uploadFailures(), 1);
     EXPECT_EQ(bridge.outbox().deliveredBytes(), 0u);
 
-    server = std::make_unique<PublisherServerTool::PublisherServer>(PublisherServerTool::ServerOptions{
-        std::stoi(url.substr(url.rfind(':') + 1)), "", TOKEN, std::nullopt, ""});
+    server = std::make_unique<PublisherServerTool::PublisherServer>(
+        PublisherServerTool::ServerOptions{std::stoi(url.substr(url.rfind(':') + 1)), "", TOKEN, std::nullopt, ""});
     ASSERT_GT(server->Start(), 0);
     Run(20); // past the retry delay
     EXPECT_EQ(server->AcceptedBatches(), 1);
@@ -217,7 +223,8 @@ TEST_F(Bridge, RefusedUploadsStayQueuedAndBatchesAreBounded) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "401"));
 
     bridge.Init(TOKEN, "g");
-    for (int i = 0; i < 4; ++i) bridge.SendEvent("e", "{}", "");
+    for (int i = 0; i < 4; ++i)
+        bridge.SendEvent("e", "{}", "");
     Run(30);
     EXPECT_EQ(server->AcceptedBatches(), 3); // 5 events, 2 per batch
     EXPECT_EQ(Lines(server->ReceivedEvents()), 5);
@@ -238,7 +245,8 @@ struct Outbox : Bridge {};
 TEST_F(Outbox, OpenRepairsWhatACrashLeft) {
     std::string folder = dataDir + "/box";
     std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/events.jsonl", std::ios::binary) << "{\"name\":\"a\"}\n{\"name\":\"b\"}\n{\"name\":\"unfini";
+    std::ofstream(folder + "/events.jsonl", std::ios::binary)
+        << "{\"name\":\"a\"}\n{\"name\":\"b\"}\n{\"name\":\"unfini";
     {
         AnalyticsOutbox box({folder});
         ASSERT_TRUE(box.Open());
@@ -253,10 +261,10 @@ TEST_F(Outbox, OpenRepairsWhatACrashLeft) {
         std::uint64_t delivered;
     };
     const Case cases[] = {
-        {"13\n", 13},   // a line boundary
-        {"5\n", 13},    // inside the first line: the next boundary
-        {"900\n", 0},   // past the end: the file was emptied after delivery
-        {"x\n", 0},     // not a number
+        {"13\n", 13}, // a line boundary
+        {"5\n", 13},  // inside the first line: the next boundary
+        {"900\n", 0}, // past the end: the file was emptied after delivery
+        {"x\n", 0},   // not a number
     };
     for (const Case& c : cases) {
         std::ofstream(folder + "/events.offset") << c.offset;
@@ -275,7 +283,8 @@ TEST_F(Outbox, ADeliveredFileIsEmptiedOnceItIsLarge) {
     AnalyticsOutbox box(o);
     ASSERT_TRUE(box.Open());
     box.SetBearerToken(TOKEN);
-    for (int i = 0; i < 10; ++i) box.Append("{\"name\":\"event number " + std::to_string(i) + "\"}");
+    for (int i = 0; i < 10; ++i)
+        box.Append("{\"name\":\"event number " + std::to_string(i) + "\"}");
     auto& host = world->Module<WebRequestHost>();
     box.Pump(0.0, host);
     host.WaitIdle(3.0);

@@ -11,6 +11,7 @@
 #include "publisher/PallixManager.h"
 #include "publisher/PallixRemoteConfig.h"
 #include "publisher/PallixServerManager.h"
+#include "publisher/PallixSettings.h"
 
 #include <cmath>
 
@@ -29,6 +30,11 @@ void PallixOfflineManager::Start(Engine::World& world, PallixSavedSettings& save
 }
 
 void PallixOfflineManager::StartTracking(Engine::World& world) {
+    // Without a server every step would count as offline and the total would only grow.
+    if (PallixSettings::Current().serverUrl.empty()) {
+        Engine::Log::Info("Offline time: no publisher server is set; not tracked");
+        return;
+    }
     if (_offlineTokenSource) _offlineTokenSource->Cancel();
     _offlineTokenSource = std::make_shared<Engine::CancellationTokenSource>();
     Step(world, _offlineTokenSource);

@@ -28,6 +28,7 @@ public:
     // Called at the end of the start-up when offline time is enabled.
     static void Start(Engine::World& world, PallixSavedSettings& savedSettings, const std::string& savePath,
                       float waitForSeconds);
+    // Starts the tracking loop (a new cancellation source); nothing when no server is set.
     static void StartTracking(Engine::World& world);
     // Ends the tracking loop (when offline time is enabled).
     static void CancelOfflineTask();

@@ -134,6 +134,16 @@ TEST_F(Offline, TrackingEndsWithThePallixObject) {
     (void)server;
 }
 
+TEST_F(Offline, WithoutAServerNothingIsTracked) {
+    WriteBuiltInConfig(R"({"internals": {"offline_time_enabled": true}})");
+    StartLayer();
+    RunSeconds(15);
+    EXPECT_TRUE(log.Contains("Offline time: no publisher server is set"));
+    PallixSavedSettings saved;
+    ASSERT_TRUE(Engine::Json::FromText(ReadFile(dataDir + "/PallixSettings.json"), saved));
+    EXPECT_EQ(saved.offlineTime, 0.0f);
+}
+
 TEST_F(Offline, DisabledTrackingSendsNoRequest) {
     StartServer();
     StartLayer();

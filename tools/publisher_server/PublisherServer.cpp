@@ -133,6 +133,8 @@ void PublisherServer::Impl::Routes() {
 // ---- start and stop ------------------------------------------------------------------------
 PublisherServer::PublisherServer(ServerOptions options) : impl(std::make_unique<Impl>()) {
     impl->options = std::move(options);
+    // Answers go out at once instead of waiting for the client's delayed acknowledgement.
+    impl->server.set_tcp_nodelay(true);
     impl->Routes();
 }
 

@@ -36,7 +36,8 @@ public:
 private:
     void Grow() {
         std::vector<Engine::Ref<T>> bigger(slots.empty() ? 8 : slots.size() * 2);
-        for (std::size_t i = 0; i < count; ++i) bigger[i] = slots[(head + i) % slots.size()];
+        for (std::size_t i = 0; i < count; ++i)
+            bigger[i] = slots[(head + i) % slots.size()];
         slots = std::move(bigger);
         head = 0;
     }
@@ -88,7 +89,8 @@ protected:
         if (world)
             parent = world->CreateGameObject(ParentName);
         else
-            Engine::Log::Error("AbstractPool: no world to hold the pool " + ParentName + "; its items stay where they are");
+            Engine::Log::Error("AbstractPool: no world to hold the pool " + ParentName +
+                               "; its items stay where they are");
         for (int i = 0; i < initialItemsCount; ++i)
             if (T* made = CreateNewItem()) Put(made);
     }

@@ -136,9 +136,13 @@ void App::TweenTimeScale(float target, float duration, Engine::Action onComplete
         });
 }
 
-void App::PauseGame(float tweenDuration, Engine::Action onCompleted) { TweenTimeScale(0.0f, tweenDuration, std::move(onCompleted)); }
+void App::PauseGame(float tweenDuration, Engine::Action onCompleted) {
+    TweenTimeScale(0.0f, tweenDuration, std::move(onCompleted));
+}
 
-void App::ResumeGame(float tweenDuration, Engine::Action onCompleted) { TweenTimeScale(1.0f, tweenDuration, std::move(onCompleted)); }
+void App::ResumeGame(float tweenDuration, Engine::Action onCompleted) {
+    TweenTimeScale(1.0f, tweenDuration, std::move(onCompleted));
+}
 
 void App::TogglePause() {
     if (paused)

@@ -63,8 +63,8 @@ void AppBase::ContinueStartUp() {
     Init();
     SetupSceneManager();
     Engine::Ref<AppBase> self(this);
-    sceneChangedHandle = world()->scenes.activeSceneChanged.Add(
-        [self](const Engine::SceneInfo& from, const Engine::SceneInfo& to) {
+    sceneChangedHandle =
+        world()->scenes.activeSceneChanged.Add([self](const Engine::SceneInfo& from, const Engine::SceneInfo& to) {
             if (self) self->OnActiveSceneChanged(from, to);
         });
 }

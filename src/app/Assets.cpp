@@ -8,7 +8,8 @@ namespace Framework::Infrastructure::Services {
 
 std::string WithoutCloneSuffix(std::string name) {
     static const std::string CLONE = "(Clone)";
-    for (std::size_t at = name.find(CLONE); at != std::string::npos; at = name.find(CLONE, at)) name.erase(at, CLONE.size());
+    for (std::size_t at = name.find(CLONE); at != std::string::npos; at = name.find(CLONE, at))
+        name.erase(at, CLONE.size());
     return name;
 }
 

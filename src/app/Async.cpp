@@ -37,7 +37,9 @@ Engine::RoutineHandle Async::Delay(float duration, Engine::Action onComplete) {
     return Run(DelayRoutine(duration, std::move(onComplete)));
 }
 
-Engine::RoutineHandle Async::SkipFrame(Engine::Action onComplete) { return Run(SkipFrameRoutine(std::move(onComplete))); }
+Engine::RoutineHandle Async::SkipFrame(Engine::Action onComplete) {
+    return Run(SkipFrameRoutine(std::move(onComplete)));
+}
 
 Engine::RoutineHandle Async::WaitUntil(std::function<bool()> condition, Engine::Action onComplete) {
     return Run(WaitUntilRoutine(std::move(condition), std::move(onComplete)));

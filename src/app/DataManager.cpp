@@ -69,7 +69,8 @@ std::string DataManager::GetEditorSavePath(const std::string& key) { return EDIT
 std::string DataManager::KeepAside(const std::string& key, const std::string& text) {
     std::string base = key + ".corrupt-" + Stamp();
     std::string aside = base;
-    for (int n = 2; store->HasKey(aside); ++n) aside = base + "-" + std::to_string(n);
+    for (int n = 2; store->HasKey(aside); ++n)
+        aside = base + "-" + std::to_string(n);
     if (!store->SetString(aside, text)) return {};
     store->Save();
     return aside;
@@ -85,7 +86,8 @@ void DataManager::LoadInto(const std::string& key, const Engine::Json::FieldsFun
     std::string error;
     // Messages come as "line:column: what"; the file makes them "path:line:column: what".
     auto where = [&] { return store->PathFor(key, Engine::PlayerPrefs::ValueType::String) + ":" + error; };
-    if (!Engine::Json::FieldsFromText(text, [](Engine::FieldVisitor&) {}, &error)) {
+    if (!Engine::Json::FieldsFromText(
+            text, [](Engine::FieldVisitor&) {}, &error)) {
         std::string aside = KeepAside(key, text);
         Engine::Log::Error("DataManager: the stored " + key + " can't be read (" + where() + "); " +
                            (aside.empty() ? std::string("it could not be kept aside") : "it was kept as " + aside) +

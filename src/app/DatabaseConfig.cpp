@@ -39,9 +39,8 @@ std::vector<DestructibleData> DatabaseConfig::GetDestructibles(int weaponLevel) 
     for (const DestructibleData& d : destructibles)
         if (d.destructiblePrefab && d.Level() <= weaponLevel) out.push_back(d);
     // A stable ascending sort reversed as a whole: highest level first, ties in reverse order.
-    std::stable_sort(out.begin(), out.end(), [](const DestructibleData& a, const DestructibleData& b) {
-        return a.Level() < b.Level();
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const DestructibleData& a, const DestructibleData& b) { return a.Level() < b.Level(); });
     std::reverse(out.begin(), out.end());
     return out;
 }

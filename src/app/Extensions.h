@@ -19,7 +19,9 @@ void ResetLocal(Engine::Transform& transform);
 Engine::Vector3 GetPositionOffset(const Engine::Transform& transform, float offsetX, float offsetY, float offsetZ);
 
 // A uniformly drawn element (Engine::Random); the list must not be empty.
-template <class T> T& RandomResult(std::vector<T>& list) { return list[Engine::Random::Range(0, static_cast<int>(list.size()))]; }
+template <class T> T& RandomResult(std::vector<T>& list) {
+    return list[Engine::Random::Range(0, static_cast<int>(list.size()))];
+}
 template <class T> const T& RandomResult(const std::vector<T>& list) {
     return list[Engine::Random::Range(0, static_cast<int>(list.size()))];
 }

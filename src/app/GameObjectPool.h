@@ -21,8 +21,8 @@ class IInstantiator;
 namespace Framework {
 
 struct Pool {
-    std::type_index poolType;                    // exact type of every item of this record
-    Engine::Ref<Engine::Transform> parent;       // the pool's own object
+    std::type_index poolType;                          // exact type of every item of this record
+    Engine::Ref<Engine::Transform> parent;             // the pool's own object
     std::vector<Engine::Ref<IPoolable>> pooledObjects; // free or in use, discovery then creation order
 };
 
@@ -32,9 +32,7 @@ public:
 
     // A free item of exactly T, activated; a new copy when none is free. Null (logged) when the
     // pool's content holds no T.
-    template <class T> T* Take() {
-        return dynamic_cast<T*>(TakeItem(typeid(T), nullptr));
-    }
+    template <class T> T* Take() { return dynamic_cast<T*>(TakeItem(typeid(T), nullptr)); }
     template <class T> T* Take(std::function<bool(T*)> match) {
         return dynamic_cast<T*>(TakeItem(typeid(T), [&match](IPoolable* item) {
             T* t = dynamic_cast<T*>(item);

@@ -34,7 +34,8 @@ DeathSplashVfx* DeathSplashVfxPool::CreateNewItem() { return vfxFactory->CreateD
 
 DeathSplashVfx* DeathSplashVfxPool::Take() {
     DeathSplashVfx* item = nullptr;
-    while (!item && !PooledItems.empty()) item = PooledItems.pop();
+    while (!item && !PooledItems.empty())
+        item = PooledItems.pop();
     if (!item) return nullptr;
     item->gameObject()->SetActive(true);
     item->OnFinish.Add(this, &DeathSplashVfxPool::HandleVfxFinished);

@@ -18,9 +18,9 @@ class PoolableVfx;
 
 class ResourceConfig : public Engine::Asset {
 public:
-    std::string key;                          // "Wood", "Metal", ...; compared exactly
-    Engine::Ref<Engine::Sprite> sprite;       // icon of counters, costs and flying units
-    Engine::Ref<PoolableVfx> destroyedVfx;    // played when an object of this resource breaks
+    std::string key;                       // "Wood", "Metal", ...; compared exactly
+    Engine::Ref<Engine::Sprite> sprite;    // icon of counters, costs and flying units
+    Engine::Ref<PoolableVfx> destroyedVfx; // played when an object of this resource breaks
     Engine::Ref<OrrinAudio::SoundEffect> hitSound;
     Engine::Ref<OrrinAudio::SoundEffect> destroySound;
     Engine::Ref<OrrinAudio::SoundEffect> countSound; // a collected unit reaches its counter

@@ -60,7 +60,8 @@ void Scene::CheckIfIntro() {
     Async::Delay(1.0f, [self] {
         if (!self) return;
         if (!self->sceneChangeService) {
-            Engine::Log::Error("Scene " + self->GetName() + ": no scene change service is bound; the intro can't hand over",
+            Engine::Log::Error("Scene " + self->GetName() +
+                                   ": no scene change service is bound; the intro can't hand over",
                                self.Get());
             return;
         }

@@ -43,7 +43,8 @@ void InitWorld(Scene& controller, Map* map) {
     if (PlayerBehaviour* player = PlayerBehaviour::Instance())
         player->Init();
     else
-        Engine::Log::Error("Scene " + controller.GetName() + ": there is no player (is a SpawnPoint missing?)", &controller);
+        Engine::Log::Error("Scene " + controller.GetName() + ": there is no player (is a SpawnPoint missing?)",
+                           &controller);
     if (WeaponSystem* weapon = WeaponSystem::Instance())
         weapon->Init();
     else
@@ -59,7 +60,8 @@ void StartNewGame() {
 }
 
 void InitBuildings(Scene& controller) {
-    for (BuildingBehaviour* building : controller.GetComponentsInChildren<BuildingBehaviour>(false)) building->Init();
+    for (BuildingBehaviour* building : controller.GetComponentsInChildren<BuildingBehaviour>(false))
+        building->Init();
 }
 
 void ShowBannerWhenPublisherReady() {

@@ -10,12 +10,14 @@ void UpdatableGameObject::Construct(Infrastructure::Services::IUpdateService* se
 void UpdatableGameObject::OnEnable() {
     if (!updateService) return;
     registered = GetComponentsInChildren<IUpdatable>(false);
-    for (IUpdatable* u : registered) updateService->Add(u);
+    for (IUpdatable* u : registered)
+        updateService->Add(u);
 }
 
 void UpdatableGameObject::OnDisable() {
     if (!updateService) return;
-    for (IUpdatable* u : registered) updateService->Remove(u);
+    for (IUpdatable* u : registered)
+        updateService->Remove(u);
     registered.clear();
 }
 

@@ -23,7 +23,7 @@ protected:
 
 private:
     Infrastructure::Services::IUpdateService* updateService = nullptr; // the scene's; outlives this
-    std::vector<IUpdatable*> registered; // the set added at enable, removed at disable
+    std::vector<IUpdatable*> registered;                               // the set added at enable, removed at disable
 };
 
 } // namespace Framework

@@ -11,7 +11,8 @@ void UpdateService::Add(IUpdatable* updatable) {
 }
 
 void UpdateService::Remove(IUpdatable* updatable) {
-    auto it = std::find_if(updatables.begin(), updatables.end(), [&](const Entry& e) { return e.updatable == updatable; });
+    auto it =
+        std::find_if(updatables.begin(), updatables.end(), [&](const Entry& e) { return e.updatable == updatable; });
     if (it != updatables.end()) updatables.erase(it);
 }
 

@@ -6,11 +6,14 @@
 
 namespace Framework {
 
+void LootDropInfo::Fields(Engine::FieldVisitor& f) { f("amount", amount); }
+
 void ResourceBehaviour::Fields(Engine::FieldVisitor& f) {
     Engine::Component::Fields(f);
     f("objectIcon", objectIcon);
     f("level", level);
     f("health", health);
+    f("lootDropInfo", lootDropInfo);
     f("resourceConfig", resourceConfig);
     f.Guid("Id", Id);
 }

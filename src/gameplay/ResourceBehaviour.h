@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 
 #include <string>
+#include <vector>
 
 namespace Engine {
 class Sprite;
@@ -15,11 +16,19 @@ namespace Framework {
 
 class ResourceConfig;
 
+// Loot thrown at one damage threshold: `amount` drops.
+struct LootDropInfo {
+    int amount = 1;
+    void Fields(Engine::FieldVisitor& f);
+};
+
 class ResourceBehaviour : public Engine::Component {
 public:
     Engine::Ref<Engine::Sprite> objectIcon; // shown in the weapon info dialog
     int level = 1;                          // weapon level needed to damage it
     int health = 100;
+    // [0] at 60 % health, [1] at 30 %, [2] when it breaks.
+    std::vector<LootDropInfo> lootDropInfo{LootDropInfo{}, LootDropInfo{}, LootDropInfo{}};
     Engine::Ref<ResourceConfig> resourceConfig;
     std::string Id; // GUID of this placed object
 

@@ -38,9 +38,7 @@ public:
     bool IsInitialized() const { return initialized; }
     Engine::Camera* UICamera() const;
 
-    template <class T> T* GetDialog() {
-        return dynamic_cast<T*>(GetDialog(typeid(T), Engine::TypeNameOf<T>()));
-    }
+    template <class T> T* GetDialog() { return dynamic_cast<T*>(GetDialog(typeid(T), Engine::TypeNameOf<T>())); }
     template <class T> void OpenDialog(Engine::Action callBack = nullptr) {
         OpenDialog(typeid(T), Engine::TypeNameOf<T>(), std::move(callBack));
     }

@@ -108,20 +108,24 @@ const char* POOLS = R"(
 
 void WriteMiniGame(const fs::path& root, const std::string& campController) {
     WriteText(root / "build.json", R"({"scenes": ["Intro", "Drive", "Camp"]})");
-    WriteText(root / "AppBoot.asset.json", R"({"type": "Framework.AppBoot", "fields": {"app": {"asset": "Prefabs/App"}}})");
+    WriteText(root / "AppBoot.asset.json",
+              R"({"type": "Framework.AppBoot", "fields": {"app": {"asset": "Prefabs/App"}}})");
     WriteText(root / "Prefabs/App.prefab.json", R"({"name": "App", "components": [{"type": "Framework.App"}]})");
     WriteText(root / "Database.asset.json", R"({"type": "Framework.DatabaseConfig", "fields": {
       "resourcesConfigs": [{"asset": "Resources/Wood"}, {"asset": "Resources/Metal"}],
       "weapons": [{"asset": "Weapons/Axe"}]}})");
     WriteText(root / "Resources/Wood.asset.json", R"({"type": "Framework.ResourceConfig", "fields": {"key": "Wood"}})");
-    WriteText(root / "Resources/Metal.asset.json", R"({"type": "Framework.ResourceConfig", "fields": {"key": "Metal"}})");
+    WriteText(root / "Resources/Metal.asset.json",
+              R"({"type": "Framework.ResourceConfig", "fields": {"key": "Metal"}})");
     WriteText(root / "Weapons/Axe.asset.json",
               R"({"type": "Framework.WeaponConfig", "fields": {"Id": "3f2b8c4e-1a5d-4e6f-9b7a-2c8d4e6f8a0b"}})");
     WriteText(root / "Prefabs/Characters/Player.prefab.json", R"({"name": "Player", "components": [
       {"type": "Framework.PlayerBehaviour"}, {"type": "Framework.UpdatableGameObject"}]})");
-    WriteText(root / "Prefabs/Items/LootDrop.prefab.json", R"({"name": "LootDrop", "components": [{"type": "Framework.LootDrop"}]})");
-    WriteText(root / "Prefabs/Vfx/Effects_Zombie_DeathSplash.prefab.json",
-              R"({"name": "Effects_Zombie_DeathSplash", "components": [{"type": "Framework.DeathSplashVfx", "fields": {"delayOfPooling": 1}}]})");
+    WriteText(root / "Prefabs/Items/LootDrop.prefab.json",
+              R"({"name": "LootDrop", "components": [{"type": "Framework.LootDrop"}]})");
+    WriteText(
+        root / "Prefabs/Vfx/Effects_Zombie_DeathSplash.prefab.json",
+        R"({"name": "Effects_Zombie_DeathSplash", "components": [{"type": "Framework.DeathSplashVfx", "fields": {"delayOfPooling": 1}}]})");
 
     WriteText(root / "scenes/Intro.scene.json", std::string(R"({"name": "Intro", "objects": [
     {"name": "Installer", "components": [{"type": "Framework.Installers.IntroSceneMonoInstaller"}]},
@@ -132,17 +136,18 @@ void WriteMiniGame(const fs::path& root, const std::string& campController) {
       "fields": {"floatingInfoPool": {"ref": "infos"}, "vfxPool": {"ref": "vfx"}}}]},
     {"name": "Controller", "components": [{"type": "Framework.DrivingGame", "fields": {"inputSystem": {"ref": "input"}}}]},
     {"name": "Input", "id": "input", "components": [{"type": "Framework.InputSystem"}]},)") +
-                                                       POOLS + "," + UI_ROOT + "]}");
+                                                    POOLS + "," + UI_ROOT + "]}");
     WriteText(root / "scenes/Camp.scene.json", std::string(R"({"name": "Camp", "objects": [
     {"name": "Installer", "components": [{"type": "Framework.Installers.GameSceneMonoInstaller",
       "fields": {"floatingInfoPool": {"ref": "infos"}, "vfxPool": {"ref": "vfx"}}}]},
-    {"name": "Controller", "components": [{"type": ")") + campController +
-                                                      R"(", "fields": {"map": {"ref": "map"}}}],
+    {"name": "Controller", "components": [{"type": ")") +
+                                                   campController +
+                                                   R"(", "fields": {"map": {"ref": "map"}}}],
      "children": [{"name": "Workbench", "components": [{"type": "AppTest.RecordingBuilding"}]}]},
     {"name": "Map", "id": "map", "components": [{"type": "Framework.Map"}]},
     {"name": "Spawn", "transform": {"fields": {"localPosition": [0, 0, -3]}}, "components": [{"type": "Framework.SpawnPoint"}]},
     {"name": "Weapon", "components": [{"type": "Framework.WeaponSystem"}]},)" +
-                                                      POOLS + "," + UI_ROOT + "]}");
+                                                   POOLS + "," + UI_ROOT + "]}");
 }
 
 } // namespace AppTest

@@ -288,12 +288,9 @@ TEST_F(Boot, CampSceneWorksAtIndexTwoAndRunsItsBoostsOnGameTime) {
     Frames(1);
     TakeJournal();
     ASSERT_TRUE(ReachScene("Camp"));
-    std::vector<std::string> expected{"ObjectiveDialog.open",
-                                      "GameplayDialog.open",
-                                      "Building.Init",
-                                      "ActionCompletedNotificationDialog.open",
-                                      "LoadingDialog.open",
-                                      "LoadingDialog.close"};
+    std::vector<std::string> expected{"ObjectiveDialog.open", "GameplayDialog.open",
+                                      "Building.Init",        "ActionCompletedNotificationDialog.open",
+                                      "LoadingDialog.open",   "LoadingDialog.close"};
     EXPECT_EQ(TakeJournal(), expected);
 
     CampScene* camp = CampScene::Current();

@@ -28,7 +28,8 @@ struct Destructibles : ::testing::Test {
     }
     static std::string Names(const std::vector<DestructibleData>& list) {
         std::string out;
-        for (auto& d : list) out += d.name;
+        for (auto& d : list)
+            out += d.name;
         return out;
     }
 };

@@ -39,7 +39,9 @@ struct LoadingDialog : RecordingDialog {};
 
 // Switches the hint state of the scene's car tutorial (its setter is the tutorial's own).
 struct CarTutorialAccess : Framework::CarTutorialDialog {
-    static void SetShowing(Framework::CarTutorialDialog& d, bool on) { (d.*(&CarTutorialAccess::SetShowingTutorial))(on); }
+    static void SetShowing(Framework::CarTutorialDialog& d, bool on) {
+        (d.*(&CarTutorialAccess::SetShowingTutorial))(on);
+    }
 };
 
 // A building that records its Init.

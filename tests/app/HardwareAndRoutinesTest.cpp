@@ -27,7 +27,8 @@ TEST_F(Core, HardwareCheckPicksQualityOneOnWeakDevicesOnly) {
         int quality;
     } cases[] = {
         {"Mali-G76", 4096, 2048, 0},
-        {"Adreno (TM) 308", 8192, 4096, 1}, // the listed device, whatever its memory
+        {"Adreno (TM) 308", 8192, 4096, 1}, // the listed device, whatever its
+                                            // memory
         {"adreno (tm) 308", 8192, 4096, 0}, // exact, case-sensitive
         {"Mali-G76", 2048, 2048, 1},
         {"Mali-G76", 2049, 2048, 0},

@@ -65,7 +65,8 @@ struct ScenePool : AppTest::GameFixture {
         world->scenes.LoadScene(0);
         pool = world->FindObjectOfType<GameObjectPool>();
         container = Engine::ContainerFor(*pool);
-        for (auto& ref : pool->GetPool(typeid(Healthbar))->pooledObjects) bars.push_back(dynamic_cast<Healthbar*>(ref.Get()));
+        for (auto& ref : pool->GetPool(typeid(Healthbar))->pooledObjects)
+            bars.push_back(dynamic_cast<Healthbar*>(ref.Get()));
     }
 };
 
@@ -85,7 +86,7 @@ TEST_F(ScenePool, DiscoveryGroupsByExactTypeInHierarchyOrder) {
 TEST_F(ScenePool, TakesFreeItemsFirstThenGrowsByCopyingTheFirstItem) {
     EXPECT_EQ(pool->Take<Healthbar>(), bars[0]);
     EXPECT_EQ(pool->Take<Healthbar>(), bars[2]); // bars[1] is in use
-    bars[0]->value = 42;                          // the state the copy carries
+    bars[0]->value = 42;                         // the state the copy carries
     Healthbar* grown = pool->Take<Healthbar>();
     ASSERT_NE(grown, nullptr);
     EXPECT_NE(grown, bars[0]);
@@ -98,7 +99,8 @@ TEST_F(ScenePool, TakesFreeItemsFirstThenGrowsByCopyingTheFirstItem) {
     EXPECT_EQ(record->pooledObjects.back().Get(), grown);
 
     // The base kind never hands out the derived kind.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(typeid(*pool->Take<Healthbar>()), typeid(Healthbar));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(typeid(*pool->Take<Healthbar>()), typeid(Healthbar));
     EXPECT_EQ(pool->Take<BossHealthbar>()->value, 9);
 
     pool->DisableAll();
@@ -148,14 +150,16 @@ TEST_F(QueuePool, TheLootPoolGrowsWhenEmptyAndTakesDropsBackOnPickup) {
     ASSERT_NE(pool.Holder(), nullptr);
     EXPECT_EQ(pool.Holder()->GetName(), "LootDropPool");
     std::vector<LootDrop*> taken;
-    for (int i = 0; i < 6; ++i) taken.push_back(pool.Take());
+    for (int i = 0; i < 6; ++i)
+        taken.push_back(pool.Take());
     EXPECT_EQ(makers.made, 6);
     for (LootDrop* d : taken) {
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->gameObject()->activeSelf());
     }
     taken[0]->transform()->SetPosition({5, 0, 5});
-    for (LootDrop* d : taken) d->PickUp();
+    for (LootDrop* d : taken)
+        d->PickUp();
     EXPECT_EQ(pool.Items().size(), 6u);
     EXPECT_FALSE(taken[0]->gameObject()->activeSelf());
     EXPECT_EQ(taken[0]->transform()->parent(), pool.Holder()->transform);
@@ -169,13 +173,14 @@ TEST_F(QueuePool, TheLootPoolGrowsWhenEmptyAndTakesDropsBackOnPickup) {
 TEST_F(QueuePool, TheSplashPoolNeverGrowsAndRefillsWhenASplashFinishes) {
     DeathSplashVfxPool pool(5, &makers);
     std::vector<DeathSplashVfx*> taken;
-    for (int i = 0; i < 5; ++i) taken.push_back(pool.Take());
+    for (int i = 0; i < 5; ++i)
+        taken.push_back(pool.Take());
     EXPECT_EQ(pool.Take(), nullptr);
     EXPECT_EQ(makers.made, 5);
 
     taken[2]->delayOfPooling = 0.5f;
     taken[2]->Play();
-    Frames(20); // 0.33 s
+    Frames(20);       // 0.33 s
     taken[2]->Play(); // restarts the wait
     Frames(20);
     EXPECT_EQ(pool.Take(), nullptr);

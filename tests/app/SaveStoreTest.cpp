@@ -54,15 +54,29 @@ TEST_F(Store, KeysAreTheSimpleTypeNames) {
 TEST_F(Store, AFreshGameRecordHasNineteenMembersInOrderWithEmptyStrings) {
     DataManager::SaveData(GameSaveData{});
     std::string text = ReadText(File("GameSaveData"));
-    std::vector<std::string> expected{"resources", "weaponUpgrades", "weapons", "resourceConversionData",
-                                      "bikeConstructData", "resourcePileData", "objectiveResources", "completedLevel",
-                                      "newGame", "tutorialCompleted", "rateUpPopupShowed", "completedObjectives",
-                                      "destroyedObjects", "knownResources", "currentWeaponId", "lastCheckpointGuid",
-                                      "bikeCompleted", "lastWeaponLevelInfoChecked", "levelEvents"};
+    std::vector<std::string> expected{"resources",
+                                      "weaponUpgrades",
+                                      "weapons",
+                                      "resourceConversionData",
+                                      "bikeConstructData",
+                                      "resourcePileData",
+                                      "objectiveResources",
+                                      "completedLevel",
+                                      "newGame",
+                                      "tutorialCompleted",
+                                      "rateUpPopupShowed",
+                                      "completedObjectives",
+                                      "destroyedObjects",
+                                      "knownResources",
+                                      "currentWeaponId",
+                                      "lastCheckpointGuid",
+                                      "bikeCompleted",
+                                      "lastWeaponLevelInfoChecked",
+                                      "levelEvents"};
     EXPECT_EQ(TopLevelKeys(text), expected) << text;
-    for (const char* part : {R"("resources": [])", R"("completedLevel": 0)", R"("newGame": true)",
-                             R"("tutorialCompleted": false)", R"("currentWeaponId": "")", R"("lastCheckpointGuid": "")",
-                             R"("levelEvents": [])"})
+    for (const char* part :
+         {R"("resources": [])", R"("completedLevel": 0)", R"("newGame": true)", R"("tutorialCompleted": false)",
+          R"("currentWeaponId": "")", R"("lastCheckpointGuid": "")", R"("levelEvents": [])"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     EXPECT_NE(text.find('\n'), std::string::npos) << "indented";
 }
@@ -74,8 +88,10 @@ TEST_F(Store, NestedRecordsAndSettingsKeepTheirMemberOrder) {
     DataManager::SaveData(save);
     std::string text = ReadText(File("GameSaveData"));
     std::string compact = std::regex_replace(text, std::regex(R"(\s+)"), "");
-    EXPECT_NE(compact.find(R"({"convertResourceKey":"Wood","amount":10,"actionData":{"buildingId":"b1","startTime":"2026-12-2311:45:00","isCompleted":false}})"),
-              std::string::npos)
+    EXPECT_NE(
+        compact.find(
+            R"({"convertResourceKey":"Wood","amount":10,"actionData":{"buildingId":"b1","startTime":"2026-12-2311:45:00","isCompleted":false}})"),
+        std::string::npos)
         << text;
     EXPECT_NE(compact.find(R"("levelEvents":[{"completed":true,"sent":false}])"), std::string::npos) << text;
 
@@ -90,7 +106,7 @@ TEST_F(Store, LoadingKeepsDefaultsForMissingMembersAndIgnoresUnknownOnes) {
     auto save = DataManager::LoadRawData<GameSaveData>();
     EXPECT_EQ(save->completedLevel, 1);
     EXPECT_TRUE(save->tutorialCompleted);
-    EXPECT_TRUE(save->newGame);            // absent: construction default
+    EXPECT_TRUE(save->newGame);             // absent: construction default
     EXPECT_TRUE(save->levelEvents.empty()); // absent: empty, start-up fills it
     ASSERT_EQ(save->resources.size(), 1u);
     EXPECT_EQ(save->resources[0].Amount, 12);

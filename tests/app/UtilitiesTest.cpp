@@ -3,12 +3,12 @@
 #include "AppTestSupport.h"
 
 #include "app/CustomPhysics.h"
-#include <set>
 #include "app/Extensions.h"
 #include "app/Helper.h"
 #include "app/PoissonDiscSampling.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include <set>
 
 using namespace Framework;
 
@@ -45,9 +45,9 @@ TEST(RotatedRectangle, EdgesCountAsInsideAndTheFarSideIsOpen) {
         float x, z;
         bool inside;
     } cases[] = {
-        {2, 1, true},   {0, 1, true},  // on the C1–C2 edge
-        {2, 0, true},   {2, 2, true},  // on the long edges
-        {100, 1, true},                // far beyond the untested C3–C4 side
+        {2, 1, true},      {0, 1, true}, // on the C1–C2 edge
+        {2, 0, true},      {2, 2, true}, // on the long edges
+        {100, 1, true},                  // far beyond the untested C3–C4 side
         {-0.1f, 1, false}, {2, -0.1f, false}, {2, 2.1f, false},
     };
     for (const Case& c : cases)
@@ -57,11 +57,13 @@ TEST(RotatedRectangle, EdgesCountAsInsideAndTheFarSideIsOpen) {
 
 TEST(Extensions, RandomResultTransformsAndNumbers) {
     std::vector<int> one{7};
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(Extensions::RandomResult(one), 7);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(Extensions::RandomResult(one), 7);
     std::array<int, 3> three{1, 2, 3};
     std::set<int> seen;
     Engine::Random::InitState(3);
-    for (int i = 0; i < 200; ++i) seen.insert(Extensions::RandomResult(three));
+    for (int i = 0; i < 200; ++i)
+        seen.insert(Extensions::RandomResult(three));
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_EQ(Extensions::ToFloat(3), 3.0f);
 

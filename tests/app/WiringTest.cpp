@@ -31,10 +31,12 @@ struct Wiring : AppTest::GameFixture {
         AppTest::WriteText(content.path() / "scenes/Two.scene.json", R"({"objects": [{"name": "B"}]})");
         AppTest::WriteText(content.path() / "Prefabs/Characters/Player.prefab.json",
                            R"({"name": "Player", "components": [{"type": "Framework.PlayerBehaviour"}]})");
-        AppTest::WriteText(content.path() / "Prefabs/Items/LootDrop.prefab.json",
-                           R"({"name": "LootDrop", "components": [{"type": "Framework.LootDrop", "fields": {"Key": "Wood"}}]})");
-        AppTest::WriteText(content.path() / "Prefabs/Vfx/Effects_Zombie_DeathSplash.prefab.json",
-                           R"({"name": "Effects_Zombie_DeathSplash", "components": [{"type": "Framework.DeathSplashVfx"}]})");
+        AppTest::WriteText(
+            content.path() / "Prefabs/Items/LootDrop.prefab.json",
+            R"({"name": "LootDrop", "components": [{"type": "Framework.LootDrop", "fields": {"Key": "Wood"}}]})");
+        AppTest::WriteText(
+            content.path() / "Prefabs/Vfx/Effects_Zombie_DeathSplash.prefab.json",
+            R"({"name": "Effects_Zombie_DeathSplash", "components": [{"type": "Framework.DeathSplashVfx"}]})");
         UseContent();
         world->scenes.LoadScene(0);
     }

@@ -1,4 +1,5 @@
-// The content validator over the repository's content, a clean fixture and a broken one.
+// The content validator over a clean fixture and a broken one. (The repository's content names
+// game types; it is validated with every type registered by tests/app.)
 #include "ContentTestTypes.h"
 
 #include "platform/content/ContentValidator.h"
@@ -12,14 +13,6 @@ std::string Joined(const std::vector<std::string>& lines) {
     std::string out;
     for (auto& l : lines) out += l + "\n";
     return out;
-}
-
-TEST(Validator, RepositoryContentIsValid) {
-    const char* dir = std::getenv("SCRAPWOOD_CONTENT_DIR");
-    ASSERT_NE(dir, nullptr) << "tests run with SCRAPWOOD_CONTENT_DIR set";
-    RegisterTestTypes();
-    std::vector<std::string> errors;
-    EXPECT_TRUE(ValidateContent(dir, errors)) << Joined(errors);
 }
 
 TEST(Validator, CleanFixtureHasNoErrors) {

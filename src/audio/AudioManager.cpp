@@ -1,7 +1,7 @@
 // Sections: instance and life · effect sources · music · scene music
 #include "audio/AudioManager.h"
 
-#include "app/SceneKinds.h"
+#include "app/App.h"
 #include "audio/SoundEffect.h"
 #include "audio/Sounds.h"
 #include "platform/audio/AudioClip.h"
@@ -272,21 +272,22 @@ bool AudioManager::IsMusicMuted() const {
 // ---- scene music -------------------------------------------------------------------------------
 void AudioManager::OnActiveSceneChanged(const Engine::SceneInfo& from, const Engine::SceneInfo& to) {
     if (from == to) return;
-    ChooseSceneMusic();
+    ChooseSceneMusic(to.buildIndex);
 }
 
-void AudioManager::ChooseSceneMusic() {
+void AudioManager::ChooseSceneMusic(int buildIndex) {
     // A scene change stops every tween: a muffle cut short would leave the music muffled.
     if (Sounds* sounds = sfx.Get(); sounds && !sounds->sequence.IsActive()) {
         float cutoff = sounds->Parameter(Sounds::MUFFLE_FREQ, Sounds::OPEN_HZ);
         if (cutoff < Sounds::OPEN_HZ && sounds->mixer) sounds->mixer->SetFloat(Sounds::MUFFLE_FREQ, Sounds::OPEN_HZ);
     }
-    Engine::World* w = world();
+    // The build list puts the driving level at 1 and the on-foot levels after it; the intro
+    // keeps whatever plays.
+    bool driving = buildIndex == Framework::App::CAR_SCENE;
     Engine::AudioClip* wanted = nullptr;
-    bool driving = w->FindObjectOfType<Framework::DrivingGame>() != nullptr;
     if (driving)
         wanted = carScene.Get();
-    else if (w->FindObjectOfType<Framework::Game>() || w->FindObjectOfType<Framework::CampScene>())
+    else if (buildIndex >= Framework::App::GAME_SCENE)
         wanted = gameScene.Get();
     Engine::AudioSource* m = music.Get();
     if (!wanted || !m) return;

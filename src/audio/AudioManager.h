@@ -98,6 +98,10 @@ public:
     // fades back in and plays. Nothing when there is no music source or the clip is the same.
     void ChangeMusic(float duration, float fade, Engine::AudioClip* clip);
     bool IsMusicMuted() const;
+    // Done whenever a scene becomes active: the driving level (build index 1) plays carScene,
+    // the on-foot levels (2 and later) gameScene, unless that clip already plays; the intro
+    // keeps what plays. Also opens the music's low-pass when a scene change cut a muffle short.
+    void ChooseSceneMusic(int buildIndex);
     Sounds* Sfx() const { return sfx.Get(); }
 
     void Fields(Engine::FieldVisitor& f) override;
@@ -113,7 +117,7 @@ private:
     Engine::AudioSource* AddPoolSource(bool spatial);
     void Map(Engine::AudioSource* source, SoundEffect& effect);
     void OnActiveSceneChanged(const Engine::SceneInfo& from, const Engine::SceneInfo& to);
-    void ChooseSceneMusic();
+
     void ApplyHapticPatterns();
 
     Engine::EventHandle sceneChangedHandle = 0;

@@ -1,5 +1,5 @@
-// The level's map root: its Init starts the level's world (resource objects, placed loot, the
-// objective system, the map chunks) before the player and the buildings.
+// The level's map root: its Init starts the level's world before the player and the buildings:
+// the resource objects, then the placed loot (objectives and map chunks follow in their order).
 #pragma once
 
 #include "platform/core/Component.h"
@@ -8,7 +8,9 @@ namespace Framework {
 
 class Map : public Engine::Component {
 public:
-    virtual void Init() {}
+    // Init of every active resource object below the map, then of every active placed loot
+    // item, in hierarchy order.
+    virtual void Init();
 };
 
 } // namespace Framework

@@ -1,5 +1,6 @@
-// The player's walking input of this frame (x = right, y = forward): the engine's axes
-// "Horizontal"/"Vertical" when either is not 0. One per scene, reachable as Current.
+// The player's walking input of this frame (x = right, y = forward): the floating joystick's
+// direction, replaced by the engine's axes "Horizontal"/"Vertical" (WASD, arrows, stick) when
+// either is not 0. One per scene, reachable as Current.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -7,20 +8,35 @@
 
 namespace Framework {
 
+class FloatingJoystick;
+
 class InputSystem : public Engine::Component {
 public:
+    // Without one set in content, the first joystick of the scene is used.
+    Engine::Ref<FloatingJoystick> floatingJoystick;
+
     static InputSystem* Current();
 
     Engine::Vector2 inputDirection() const { return direction; }
-    // Releases the input: the direction becomes zero.
+    // True when the input is the zero vector (squared length below 1e-10).
+    bool IsIdle() const;
+    // Releases the joystick (as a pointer-up) and zeroes the direction.
     void ResetInput();
+
+    void Fields(Engine::FieldVisitor& f) override;
 
 protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
+    FloatingJoystick* Joystick();
     Engine::Vector2 direction{0.0f};
+    bool searchedJoystick = false;
 };
+
+// The player is not steering: no input system, or its direction is zero.
+bool InputIsIdle();
 
 } // namespace Framework

@@ -1,9 +1,12 @@
-// Short pooled particle effects from the effect pool: hit sparks and loot pick-up puffs (the
-// kinds exist so the type-keyed pool hands out the right template).
+// Short pooled particle effects of the effect pool: hit sparks, loot pick-up puffs and the
+// break-apart bursts. Setup plays the effect at a position and frees the item (deactivates it)
+// once the particle system's duration has passed. The kinds exist so the type-keyed pool hands
+// out the right template.
 #pragma once
 
 #include "app/IPoolable.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace Engine {
 class ParticleSystem;
@@ -16,8 +19,11 @@ public:
     // The particle system on the same object (looked up on first use).
     Engine::ParticleSystem* Particles();
 
+    void Setup(const Engine::Vector3& position);
+
 private:
     Engine::Ref<Engine::ParticleSystem> particlesSystem;
+    unsigned plays = 0; // a recycled item ignores the end of its previous play
 };
 
 class HitSparkVfx : public PoolableVfx {};

@@ -1,0 +1,63 @@
+#include "gameplay/Destructable.h"
+
+#include "gameplay/FloatingHealthbar.h"
+#include "gameplay/GameFeedback.h"
+#include "gameplay/TooLowLevelFloatingInfo.h"
+#include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+
+namespace Framework {
+
+Engine::Vector3 Destructable::FloatingInfoOrigin() const { return transform()->position() + floatingInfoOrigin; }
+
+void Destructable::GetHit(HitInfo hitInfo) {
+    if (hitInfo.dealerLevel >= Level())
+        TakeDamage(hitInfo.damage);
+    else
+        ShowTooLowLevelInfo();
+}
+
+void Destructable::ShowTooLowLevelInfo() {
+    if (tooLowLevelFloatingInfo) return;
+    tooLowLevelFloatingInfo = GameFeedback::ShowTooLowLevelInfo(Level(), this);
+}
+
+void Destructable::TakeDamage(int damage) {
+    if (damage == 0 || currentHealth <= 0) return;
+    if (!floatingHealthbar || !floatingHealthbar->gameObject()->activeSelf())
+        floatingHealthbar = GameFeedback::ShowHealthbar(this, true);
+    int dealt = std::min(currentHealth, damage);
+    currentHealth -= dealt;
+    OnDamageTaken.Raise(dealt, this);
+    OnHealthChanged.Raise();
+    GameFeedback::ShowDamageText(dealt, transform());
+    if (currentHealth == 0) Die();
+}
+
+void Destructable::Die() {
+    if (FloatingHealthbar* bar = floatingHealthbar.Get()) bar->gameObject()->SetActive(false);
+    floatingHealthbar = nullptr;
+    OnDie.Raise();
+}
+
+void Destructable::Heal(int amount) {
+    if (amount < 0) return;
+    currentHealth = std::min(maxHealth, currentHealth + amount);
+    OnHealthChanged.Raise();
+}
+
+void Destructable::InitHealth(int health) { SetHealth(health, health); }
+
+void Destructable::SetHealth(int current, int max) {
+    currentHealth = current;
+    maxHealth = max;
+}
+
+void Destructable::Fields(Engine::FieldVisitor& f) {
+    Engine::Component::Fields(f);
+    f("floatingInfoOrigin", floatingInfoOrigin);
+}
+
+} // namespace Framework

@@ -1,0 +1,62 @@
+#include "gameplay/FloatingDamageInfo.h"
+
+#include "app/Async.h"
+#include "gameplay/FloatingHealthbar.h"
+#include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+namespace Framework {
+
+void FloatingDamageInfo::Setup(int amount, Engine::Transform* attachToObject) {
+    if (Engine::Text* text = damageText.Get()) text->SetText(std::to_string(amount));
+    unsigned show = ++shows;
+    Engine::Ref<FloatingDamageInfo> self(this);
+    Async::Delay(DURATION, [self, show] {
+        if (self && self->shows == show) self->gameObject()->SetActive(false);
+    });
+    Engine::Vector3 origin = attachToObject ? attachToObject->position() : transform()->position();
+    transform()->SetPosition(origin + Engine::Vector3(Engine::Random::Range(-SPREAD, SPREAD), HEIGHT, 0));
+    FaceCamera(*transform());
+    Animate(DURATION);
+}
+
+void FloatingDamageInfo::Animate(float duration) {
+    Engine::Transform& t = *transform();
+    Engine::KillTweens(&t);
+    Engine::Ref<Engine::CanvasGroup> group = canvasGroup;
+    if (group) {
+        Engine::KillTweens(group.Get());
+        group->SetAlpha(1.0f);
+    }
+    t.SetLocalScale(Engine::Vector3(0.3f));
+    float half = duration * 0.5f;
+    Engine::Tween::MoveY(t, t.position().y + RISE, duration);
+    Engine::Sequence sequence = Engine::Sequence::Create();
+    sequence.Append(Engine::Tween::Scale(t, 1.2f, half));
+    if (group)
+        sequence.Append(Engine::Tween::To([group] { return group ? group->alpha() : 0.0f; },
+                                          [group](float a) {
+                                              if (group) group->SetAlpha(a);
+                                          },
+                                          0.0f, half)
+                            .SetTarget(group.Get()));
+    else
+        sequence.AppendInterval(half);
+    sequence.Join(Engine::Tween::Scale(t, 0.6f, half));
+    sequence.SetTarget(&t);
+}
+
+void FloatingDamageInfo::Fields(Engine::FieldVisitor& f) {
+    Engine::Component::Fields(f);
+    f.Required("damageText", damageText);
+    f("canvasGroup", canvasGroup);
+}
+
+} // namespace Framework

@@ -1,0 +1,53 @@
+#include "gameplay/TooLowLevelFloatingInfo.h"
+
+#include "gameplay/Destructable.h"
+#include "gameplay/FloatingHealthbar.h"
+#include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+namespace Framework {
+
+void TooLowLevelFloatingInfo::Setup(int requiredLevel, Destructable* attachParent) {
+    if (Engine::Text* text = infoText.Get()) text->SetText("You need level " + std::to_string(requiredLevel));
+    Engine::Ref<TooLowLevelFloatingInfo> self(this);
+    Engine::Ref<Destructable> parent(attachParent);
+    Engine::Ref<Engine::CanvasGroup> group = canvasGroup;
+    auto done = [self, parent] {
+        if (self) self->Finish(parent.Get());
+    };
+    if (group) {
+        Engine::KillTweens(group.Get());
+        group->SetAlpha(1.0f);
+        Engine::Tween::To([group] { return group ? group->alpha() : 0.0f; },
+                          [group](float a) {
+                              if (group) group->SetAlpha(a);
+                          },
+                          0.0f, FADE_TIME)
+            .SetDelay(SHOW_TIME)
+            .SetTarget(group.Get())
+            .OnComplete(done);
+    } else {
+        Engine::Tween::Value(0.0f, 1.0f, FADE_TIME, [](float) {}).SetDelay(SHOW_TIME).SetTarget(this).OnComplete(done);
+    }
+    if (attachParent) transform()->SetPosition(attachParent->FloatingInfoOrigin());
+    FaceCamera(*transform());
+}
+
+void TooLowLevelFloatingInfo::Finish(Destructable* parent) {
+    if (parent && parent->tooLowLevelFloatingInfo.Get() == this) parent->tooLowLevelFloatingInfo = nullptr;
+    gameObject()->SetActive(false);
+}
+
+void TooLowLevelFloatingInfo::Fields(Engine::FieldVisitor& f) {
+    Engine::Component::Fields(f);
+    f.Required("infoText", infoText);
+    f("canvasGroup", canvasGroup);
+}
+
+} // namespace Framework

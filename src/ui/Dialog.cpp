@@ -1,13 +1,26 @@
 #include "ui/Dialog.h"
 
+#include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
+#include "ui/Button.h"
 #include "ui/IDialogAnimation.h"
 
 namespace Framework {
 
+void Dialog::Fields(Engine::FieldVisitor& f) {
+    Engine::Component::Fields(f);
+    f("closeButton", closeButton);
+}
+
 void Dialog::Init() {
     dialogAnimation = GetComponent<IDialogAnimation>();
     if (dialogAnimation) dialogAnimation->Init();
+    if (Button* button = closeButton.Get(); button && !closeClickHandle) {
+        Engine::Ref<Dialog> self(this);
+        closeClickHandle = button->OnClick.Add([self] {
+            if (self) self->Close();
+        });
+    }
     OnInit();
 }
 
@@ -66,6 +79,11 @@ void Dialog::CloseOver() {
     std::vector<Engine::Action> pending = onClose;
     for (auto& callback : pending)
         if (callback) callback();
+}
+
+void Dialog::OnDestroy() {
+    if (Button* button = closeButton.Get(); button && closeClickHandle) button->OnClick.Remove(closeClickHandle);
+    closeClickHandle = 0;
 }
 
 } // namespace Framework

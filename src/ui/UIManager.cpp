@@ -3,7 +3,10 @@
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
 #include "ui/Dialog.h"
 
 #include <algorithm>
@@ -58,6 +61,16 @@ std::vector<Dialog*> UIManager::Dialogs() const {
     for (auto& e : dialogs)
         if (Dialog* d = e.dialog.Get()) out.push_back(d);
     return out;
+}
+
+bool UIManager::IsPointerOverUi() const {
+    Engine::World* w = world();
+    if (!w) return false;
+    Engine::EventSystem* events = w->GetModule<Engine::EventSystem>();
+    if (!events) return false;
+    Engine::Input* input = w->GetModule<Engine::Input>();
+    if (input && input->fingerCount() > 0) return events->IsPointerOverGameObject(input->GetFinger(0).fingerId);
+    return events->IsPointerOverGameObject(-1);
 }
 
 void UIManager::ReportMissing(std::string_view typeName) {

@@ -54,6 +54,9 @@ public:
     // Registered dialogs in registration order.
     std::vector<Dialog*> Dialogs() const;
 
+    // Whether the first finger (with a finger down) or else the mouse is over a UI element.
+    bool IsPointerOverUi() const;
+
 protected:
     void Awake() override;
 

@@ -5,6 +5,7 @@
 #include "audio/SoundEffect.h"
 #include "audio/Sounds.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioWorld.h"
@@ -69,8 +70,10 @@ void AudioManager::Awake() {
         return;
     }
     instance = this;
+    // Usually a child of the application object, which is kept already; elsewhere its root is kept.
     Engine::World* w = world();
-    if (gameObject()->scene() != &w->scenes.PersistentScene()) w->scenes.DontDestroyOnLoad(gameObject());
+    if (gameObject()->scene() != &w->scenes.PersistentScene())
+        w->scenes.DontDestroyOnLoad(transform()->root()->gameObject());
     sceneChangedHandle = w->scenes.activeSceneChanged.Add(
         [self = Engine::Ref<AudioManager>(this)](const Engine::SceneInfo& from, const Engine::SceneInfo& to) {
             if (self) self->OnActiveSceneChanged(from, to);
@@ -272,7 +275,16 @@ bool AudioManager::IsMusicMuted() const {
 // ---- scene music -------------------------------------------------------------------------------
 void AudioManager::OnActiveSceneChanged(const Engine::SceneInfo& from, const Engine::SceneInfo& to) {
     if (from == to) return;
+    EnsureListener();
     ChooseSceneMusic(to.buildIndex);
+}
+
+void AudioManager::EnsureListener() {
+    Engine::World* w = world();
+    cam = Engine::Camera::Main(*w);
+    if (w->Module<Engine::AudioWorld>().activeListener() || !cam) return;
+    // Without ears 3D sounds would be heard from the world origin: the main camera hears.
+    cam->gameObject()->AddComponent<Engine::AudioListener>();
 }
 
 void AudioManager::ChooseSceneMusic(int buildIndex) {

@@ -98,7 +98,8 @@ public:
     // fades back in and plays. Nothing when there is no music source or the clip is the same.
     void ChangeMusic(float duration, float fade, Engine::AudioClip* clip);
     bool IsMusicMuted() const;
-    // Done whenever a scene becomes active: the driving level (build index 1) plays carScene,
+    // Done whenever a scene becomes active (after giving the main camera an audio listener
+    // when the scene has none): the driving level (build index 1) plays carScene,
     // the on-foot levels (2 and later) gameScene, unless that clip already plays; the intro
     // keeps what plays. Also opens the music's low-pass when a scene change cut a muffle short.
     void ChooseSceneMusic(int buildIndex);
@@ -119,6 +120,7 @@ private:
     void OnActiveSceneChanged(const Engine::SceneInfo& from, const Engine::SceneInfo& to);
 
     void ApplyHapticPatterns();
+    void EnsureListener();
 
     Engine::EventHandle sceneChangedHandle = 0;
     Engine::RoutineHandle changeMusicRoutine;

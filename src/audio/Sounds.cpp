@@ -4,6 +4,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/tween/TweenManager.h"
 
 namespace OrrinAudio {
 
@@ -41,6 +42,11 @@ Engine::Tween Sounds::TweenParameter(const char* name, float target, float durat
     Engine::Ref<Engine::AudioMixer> m = mixer;
     if (!m) {
         Engine::Log::Warning("Sounds " + AssetPath() + " has no mixer; can't set " + name);
+        return {};
+    }
+    if (!Engine::TweenManager::Default()) {
+        // No tween module (tools, bare tests): go straight to the value.
+        m->SetFloat(name, target);
         return {};
     }
     float start = Parameter(name, target);

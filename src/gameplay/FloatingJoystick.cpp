@@ -12,8 +12,9 @@ namespace Framework {
 
 void FloatingJoystick::Awake() { Prepare(); }
 
+// Runs at creation, or at first use when the knob was set later.
 void FloatingJoystick::Prepare() {
-    if (prepared) return;
+    if (prepared || !handle) return;
     prepared = true;
     inputRect = Engine::AsRect(transform());
     if (Engine::RectTransform* knob = handle.Get()) {

@@ -14,20 +14,20 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "publisher/Pallix.h"
+#include "ui/ActionCompletedNotificationDialog.h"
 #include "ui/Dialog.h"
+#include "ui/FadeDialog.h"
+#include "ui/GameplayDialog.h"
+#include "ui/LoadingDialog.h"
+#include "ui/PauseDialog.h"
 #include "ui/UIManager.h"
 
 namespace Framework {
 namespace {
 
-// Dialogs of other subsystems, opened by their registered names.
+// Dialogs of subsystems still to come, opened by their registered names.
 constexpr const char* OBJECTIVE_DIALOG = "Framework.ObjectiveDialog";
-constexpr const char* GAMEPLAY_DIALOG = "Framework.GameplayDialog";
 constexpr const char* TUTORIAL_DIALOG = "Framework.TutorialDialog";
-constexpr const char* PAUSE_DIALOG = "Framework.PauseDialog";
-constexpr const char* ACTION_COMPLETED_DIALOG = "Framework.ActionCompletedNotificationDialog";
-constexpr const char* FADE_DIALOG = "Framework.FadeDialog";
-constexpr const char* LOADING_DIALOG = "Framework.LoadingDialog";
 
 Engine::Ref<Game> currentGame;
 Engine::Ref<CampScene> currentCamp;
@@ -73,8 +73,8 @@ void RefreshMusic() {
 }
 
 // Opened and closed at once: with the default animation the screen starts covered and fades out.
-void ShowAndFade(UIManager& ui, const char* dialog) {
-    if (Dialog* d = ui.GetDialog(dialog)) {
+template <class T> void ShowAndFade(UIManager& ui) {
+    if (Dialog* d = ui.GetDialog<T>()) {
         d->Open();
         d->Close();
     }
@@ -98,7 +98,7 @@ void Game::OnInit() {
     if (ui) {
         if (App::gameSaveData && App::gameSaveData->tutorialCompleted) {
             ui->OpenDialog(OBJECTIVE_DIALOG);
-            ui->OpenDialog(GAMEPLAY_DIALOG);
+            ui->OpenDialog<GameplayDialog>();
         } else {
             ui->OpenDialog(TUTORIAL_DIALOG);
         }
@@ -107,9 +107,9 @@ void Game::OnInit() {
     ShowBannerWhenPublisherReady();
     RefreshMusic();
     if (ui) {
-        ui->OpenDialog(ACTION_COMPLETED_DIALOG);
-        ui->OpenDialog(FADE_DIALOG);
-        ui->CloseDialog(FADE_DIALOG);
+        ui->OpenDialog<ActionCompletedNotificationDialog>();
+        ui->OpenDialog<FadeDialog>();
+        ui->CloseDialog<FadeDialog>();
     }
 }
 
@@ -117,11 +117,11 @@ void Game::OnPausedChanged(bool paused) {
     UIManager* ui = Dialogs();
     if (!ui) return;
     if (paused) {
-        ui->OpenDialog(PAUSE_DIALOG);
-        ui->CloseDialog(GAMEPLAY_DIALOG);
+        ui->OpenDialog<PauseDialog>();
+        ui->CloseDialog<GameplayDialog>();
     } else {
-        ui->CloseDialog(PAUSE_DIALOG);
-        ui->OpenDialog(GAMEPLAY_DIALOG);
+        ui->CloseDialog<PauseDialog>();
+        ui->OpenDialog<GameplayDialog>();
     }
 }
 
@@ -168,14 +168,14 @@ void CampScene::OnInit() {
     UIManager* ui = Dialogs();
     if (ui) {
         ui->OpenDialog(OBJECTIVE_DIALOG);
-        ui->OpenDialog(GAMEPLAY_DIALOG);
+        ui->OpenDialog<GameplayDialog>();
     }
     InitBuildings(*this);
     ShowBannerWhenPublisherReady();
     RefreshMusic();
     if (ui) {
-        ui->OpenDialog(ACTION_COMPLETED_DIALOG);
-        ShowAndFade(*ui, LOADING_DIALOG);
+        ui->OpenDialog<ActionCompletedNotificationDialog>();
+        ShowAndFade<LoadingDialog>(*ui);
     }
 }
 
@@ -183,11 +183,11 @@ void CampScene::OnPausedChanged(bool paused) {
     UIManager* ui = Dialogs();
     if (!ui) return;
     if (paused) {
-        ui->OpenDialog(PAUSE_DIALOG);
-        ui->CloseDialog(GAMEPLAY_DIALOG);
+        ui->OpenDialog<PauseDialog>();
+        ui->CloseDialog<GameplayDialog>();
     } else {
-        ui->CloseDialog(PAUSE_DIALOG);
-        ui->OpenDialog(GAMEPLAY_DIALOG);
+        ui->CloseDialog<PauseDialog>();
+        ui->OpenDialog<GameplayDialog>();
     }
 }
 
@@ -206,7 +206,7 @@ void DrivingGame::OnInit() {
     ShowBannerWhenPublisherReady();
     RefreshMusic();
     if (UIManager* ui = Dialogs()) {
-        ShowAndFade(*ui, LOADING_DIALOG);
+        ShowAndFade<LoadingDialog>(*ui);
         ui->OpenDialog<CarTutorialDialog>();
     }
 }
@@ -218,9 +218,9 @@ void DrivingGame::OnPausedChanged(bool paused) {
     CarTutorialDialog* tutorial = ui->GetDialog<CarTutorialDialog>();
     if (tutorial && tutorial->ShowingTutorial()) return;
     if (paused)
-        ui->OpenDialog(PAUSE_DIALOG);
+        ui->OpenDialog<PauseDialog>();
     else
-        ui->CloseDialog(PAUSE_DIALOG);
+        ui->CloseDialog<PauseDialog>();
 }
 
 } // namespace Framework

@@ -32,10 +32,7 @@ void FadeDialog::Fields(Engine::FieldVisitor& f) {
 
 void FadeDialog::OpenOver() {
     Engine::Image* image = fadeImage.Get();
-    if (!image) {
-        Close();
-        return;
-    }
+    if (!image) return; // content without the cover image (the validator reports it)
     Engine::Ref<FadeDialog> self(this);
     FadeImage(image, 1.0f, fadeInDuration, fadeInCurve).OnComplete([self] {
         if (!self || !self->fadeImage) return;

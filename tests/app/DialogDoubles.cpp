@@ -11,8 +11,8 @@ std::vector<std::string>& DialogJournal() {
     return journal;
 }
 
-void RecordingDialog::Note(const char* what) {
-    std::string name = Engine::TypeNameOf(typeid(*this));
+void DialogRecorder::Note(const Engine::Object& dialog, const char* what) {
+    std::string name = Engine::TypeNameOf(typeid(dialog));
     name = name.substr(name.rfind('.') + 1);
     DialogJournal().push_back(name + "." + what);
 }

@@ -65,6 +65,8 @@ void PallixBuildSettings::Fields(Engine::FieldVisitor& f) {
     f("termsOfUseUrl", termsOfUseUrl);
     f("privacyPolicyUrl", privacyPolicyUrl);
     f("appVersion", appVersion);
+    f("adSdk", adSdk);
+    f("attributionSdk", attributionSdk);
 }
 
 std::string PallixSettings::DefaultPath(const std::string& contentFolder) {
@@ -93,6 +95,10 @@ bool PallixSettings::Parse(std::string_view text, const std::string& where, Pall
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_' ||
               c == '-'))
             return fail("appVersion may hold only letters, digits, '.', '_' and '-'");
+    const std::string& mode = s.adSdk.failureMode;
+    if (mode != "none" && mode != "alwaysFail" && mode != "failToDisplay")
+        return fail("adSdk.failureMode must be \"none\", \"alwaysFail\" or \"failToDisplay\"");
+    if (!(s.adSdk.fillRate >= 0.0f && s.adSdk.fillRate <= 1.0f)) return fail("adSdk.fillRate must be in 0..1");
     out = std::move(s);
     return true;
 }

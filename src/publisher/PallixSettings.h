@@ -5,12 +5,20 @@
 //
 //   {"serverUrl": "https://…", "appToken": "…", "gameId": "<32 lowercase hex digits>",
 //    "adSdkKey": "…", "analyticsUrl": "https://…", "termsOfUseUrl": "…",
-//    "privacyPolicyUrl": "…", "appVersion": ""}
+//    "privacyPolicyUrl": "…", "appVersion": "",
+//    "adSdk": {…}, "attributionSdk": {…}}
+//
+// "adSdk" sets up the desktop ad SDK's house ads (latency, fill rate, revenue, failure modes,
+// seed, completeAtOnce: see AdSdkTypes.h); "attributionSdk" the attribution the desktop
+// attribution SDK reports and after how long (AttributionTypes.h).
 //
 // Every member may be left out except gameId. Addresses must be https; plain http is accepted
 // only for a server on this machine (127.0.0.1, ::1 or localhost), since the app token travels
 // with every request. The app token is never logged. Members this file does not know are ignored.
 #pragma once
+
+#include "platform/sdk/AdSdkTypes.h"
+#include "platform/sdk/AttributionTypes.h"
 
 #include <string>
 #include <string_view>
@@ -30,6 +38,8 @@ struct PallixBuildSettings {
     std::string termsOfUseUrl; // consent popup links
     std::string privacyPolicyUrl;
     std::string appVersion; // "" : the application's own version
+    Engine::AdSdkOptions adSdk;
+    Engine::AttributionSdkOptions attributionSdk;
 
     void Fields(Engine::FieldVisitor& f);
 };

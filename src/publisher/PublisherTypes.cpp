@@ -1,7 +1,10 @@
 #include "publisher/PublisherTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "publisher/GdprPopup.h"
 #include "publisher/LocalizationData.h"
+#include "publisher/PallixAds.h"
+#include "publisher/PallixAttribution.h"
 #include "publisher/PallixDebug.h"
 #include "publisher/PallixLocalizationText.h"
 #include "publisher/PallixManager.h"
@@ -32,6 +35,12 @@ void RegisterPublisherTypes() {
     r.Register<PallixRemoteJSONConfig>("PallixSpace::PallixRemoteJSONConfig");
     r.Register<LocalizationData>("PallixSpace::LocalizationData");
     r.Register<PallixBuildSettings>("PallixSpace::PallixBuildSettings");
+    r.Register<PallixAds>("PallixSpace::PallixAds");
+    r.Register<GdprPopup>("PallixSpace::GdprPopup");
+    r.Register<GdprPopupButton>("PallixSpace::GdprPopupButton");
+    r.Register<PallixAttribution>("PallixSpace::PallixAttribution");
+    r.Register<AttributionRawData>("PallixSpace::AttributionRawData");
+    r.Register<FbInstallReferrerData>("PallixSpace::FbInstallReferrerData");
 }
 
 } // namespace PallixSpace

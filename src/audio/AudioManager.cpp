@@ -19,6 +19,7 @@
 #include "platform/routines/Routine.h"
 
 #include <cmath>
+#include <utility>
 #include <limits>
 
 namespace OrrinAudio {
@@ -103,7 +104,21 @@ void AudioManager::Init() {
     audio.Reset(configuration);
 
     ApplyHapticPatterns();
-    if (Engine::AudioSource* m = music.Get()) m->Play();
+    PlayMusic();
+}
+
+void AudioManager::PlayMusic() {
+    Engine::AudioSource* m = music.Get();
+    if (!m || !m->clip()) return;
+    // At creation the music source on a child object is not enabled yet: it starts with Start.
+    if (m->isActiveAndEnabled())
+        m->Play();
+    else
+        musicWaitsForStart = true;
+}
+
+void AudioManager::Start() {
+    if (std::exchange(musicWaitsForStart, false)) PlayMusic();
 }
 
 void AudioManager::ApplyHapticPatterns() {

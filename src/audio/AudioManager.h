@@ -110,6 +110,7 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:
@@ -120,10 +121,12 @@ private:
     void OnActiveSceneChanged(const Engine::SceneInfo& from, const Engine::SceneInfo& to);
 
     void ApplyHapticPatterns();
+    void PlayMusic();
     void EnsureListener();
 
     Engine::EventHandle sceneChangedHandle = 0;
     Engine::RoutineHandle changeMusicRoutine;
+    bool musicWaitsForStart = false;
 };
 
 } // namespace OrrinAudio

@@ -42,14 +42,15 @@ struct AudioManagerFixture : EngineTest::WorldFixture {
 
     Engine::NullAudioBackend& Null() { return static_cast<Engine::NullAudioBackend&>(audio->Backend()); }
 
-    // The manager on its own object, with a music source child.
-    OrrinAudio::AudioManager* CreateManager() {
+    // The manager on its own object, with a music source child (playing `musicClip` if given).
+    OrrinAudio::AudioManager* CreateManager(Engine::AudioClip* musicClip = nullptr) {
         Engine::GameObject* go = world->CreateGameObject("AudioManager");
         Engine::GameObject* musicObject = Engine::GameObject::CreateChild(go->transform, "Music");
         auto* music = musicObject->AddComponent<Engine::AudioSource>();
         music->playOnAwake = false;
         music->loop = true;
         music->outputAudioMixerGroup = musicGroup;
+        music->SetClip(musicClip);
         // The manager's Awake runs when it is added, so its references are set on an inactive
         // object first, as content does.
         go->SetActive(false);

@@ -52,6 +52,18 @@ TEST_F(Music, ManagerIsSingleKeptAcrossScenesAndSetsUpTheAudioConfiguration) {
     EXPECT_EQ(AudioManager::Instance(), manager) << "survives the scene change";
 }
 
+TEST(MusicAtStart, AnAuthoredMusicClipStartsWithTheManager) {
+    struct Fixture : AudioManagerFixture {
+        void TestBody() override {}
+    } f;
+    Engine::LogCapture log;
+    Engine::AudioClip* clip = f.Clip("Theme", 5.0f);
+    f.CreateManager(clip);
+    f.Frames(1, 0.02);
+    EXPECT_TRUE(f.manager->music->isPlaying());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0) << "not played before its source is enabled";
+}
+
 TEST_F(Music, InitReusesTheHolderAndClearReferencesForgetsThePools) {
     OrrinAudio::SoundEffect* e = Effect("e");
     e->maxConcurrentSounds = 0;

@@ -282,19 +282,23 @@ void AdMediationSdk::FinishCountdown() {
 
 void AdMediationSdk::CloseFullscreen() {
     if (!showing.active) return;
-    EndFullscreen();
+    EndFullscreen(false);
 }
 
-void AdMediationSdk::EndFullscreen() {
+void AdMediationSdk::EndFullscreen(bool deliverNow) {
     Showing ended = showing;
     showing = Showing{};
     HidePanel();
-    pending.push_back([this, ended] {
+    auto hidden = [this, ended] {
         if (ended.kind == AdKind::Rewarded)
             OnRewardedHidden.Raise(ended.adUnit, ended.info);
         else
             OnInterstitialHidden.Raise(ended.adUnit, ended.info);
-    });
+    };
+    if (deliverNow)
+        hidden();
+    else
+        pending.push_back(hidden);
 }
 
 // ---- banner --------------------------------------------------------------------------------
@@ -400,7 +404,7 @@ void AdMediationSdk::OnPhase(FramePhase phase) {
     PumpBanner(now);
     if (showing.active) {
         if (!showing.rewarded && now >= showing.endsAt) FinishCountdown();
-        if (showing.active && showing.rewarded && settings.completeAtOnce) EndFullscreen();
+        if (showing.active && showing.rewarded && settings.completeAtOnce) EndFullscreen(true);
         UpdateCountdownText();
     }
 }

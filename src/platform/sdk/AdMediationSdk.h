@@ -143,7 +143,7 @@ private:
     bool Fill(AdInfo& info, AdErrorInfo& error, AdKind kind, const std::string& adUnit);
     void Show(AdKind kind, const std::string& adUnit, const std::string& placement);
     void FinishCountdown();
-    void EndFullscreen();
+    void EndFullscreen(bool deliverNow); // else at the next frame
     void PumpBanner(double now);
     std::map<std::string, Slot>& Slots(AdKind kind);
     const std::map<std::string, Slot>& Slots(AdKind kind) const;

@@ -152,7 +152,8 @@ void AdMediationSdk::Load(AdKind kind, const std::string& adUnit) {
 
 bool AdMediationSdk::Fill(AdInfo& info, AdErrorInfo& error, AdKind kind, const std::string& adUnit) {
     const std::vector<MediatedNetworkInfo>& networks = settings.networks;
-    auto total = static_cast<std::int64_t>(std::llround(settings.loadLatencySeconds * 1000.0));
+    auto total = settings.completeAtOnce ? std::int64_t{0}
+                                         : static_cast<std::int64_t>(std::llround(settings.loadLatencySeconds * 1000.0));
     bool notReady = !initialized;
     bool forcedFailure = settings.failureMode == "alwaysFail";
     std::uniform_real_distribution<float> roll(0.0f, 1.0f);

@@ -19,8 +19,8 @@
 #include "platform/routines/Routine.h"
 
 #include <cmath>
-#include <utility>
 #include <limits>
+#include <utility>
 
 namespace OrrinAudio {
 namespace {
@@ -36,14 +36,13 @@ Engine::Routine ChangeMusicAfter(Engine::Ref<AudioManager> manager, float durati
     Engine::AudioSource* music = manager->music.Get();
     music->SetClip(clip.Get());
     manager->startMusicTween.Kill();
-    manager->startMusicTween =
-        Engine::Tween::To([manager] { return manager ? manager->musicFadeVolume : 1.0f; },
-                          [manager](float v) {
-                              if (manager) manager->musicFadeVolume = v;
-                          },
-                          1.0f, fade)
-            .SetUpdate(true)
-            .SetTarget(manager.Get());
+    manager->startMusicTween = Engine::Tween::To([manager] { return manager ? manager->musicFadeVolume : 1.0f; },
+                                                 [manager](float v) {
+                                                     if (manager) manager->musicFadeVolume = v;
+                                                 },
+                                                 1.0f, fade)
+                                   .SetUpdate(true)
+                                   .SetTarget(manager.Get());
     music->Play();
 }
 
@@ -189,8 +188,8 @@ Engine::AudioSource* AudioManager::GetFreeTimeAudioSource(SoundEffect& effect) {
     return FreeSource(timeAudioSources, effect, false);
 }
 
-Engine::AudioSource* AudioManager::FreeSource(std::vector<Engine::Ref<Engine::AudioSource>>& pool,
-                                              SoundEffect& effect, bool spatial) {
+Engine::AudioSource* AudioManager::FreeSource(std::vector<Engine::Ref<Engine::AudioSource>>& pool, SoundEffect& effect,
+                                              bool spatial) {
     if (effect.concurrentLimit == SoundEffect::ConcurrentLimit::RestartOldest && !IsBelowConcurrentLimit(effect))
         if (Engine::AudioSource* oldest = GetOldestSource(effect)) return oldest;
     Engine::AudioSource* free = nullptr;
@@ -282,8 +281,8 @@ void AudioManager::ChangeMusic(float duration, float fade, Engine::AudioClip* cl
 bool AudioManager::IsMusicMuted() const {
     // Approximately 0: relative tolerance 1e-6, absolute 8 × the smallest positive float.
     float a = musicVolume, b = 0.0f;
-    float tolerance = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)),
-                               8.0f * std::numeric_limits<float>::denorm_min());
+    float tolerance =
+        std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 8.0f * std::numeric_limits<float>::denorm_min());
     return std::fabs(b - a) < tolerance;
 }
 

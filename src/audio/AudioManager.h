@@ -41,7 +41,7 @@ public:
     static constexpr int IPHONE_DSP_BUFFER_SIZE = 256;
 
     // ---- content
-    Engine::Ref<Engine::AudioSource> music;  // the music player
+    Engine::Ref<Engine::AudioSource> music;   // the music player
     Engine::Ref<Engine::AudioClip> carScene;  // music of the driving levels
     Engine::Ref<Engine::AudioClip> gameScene; // music of the on-foot levels
     Engine::Ref<Sounds> sfx;                  // the named sound set
@@ -49,7 +49,7 @@ public:
     Engine::Ref<Engine::HapticPatternSet> hapticPatterns;
 
     // ---- run time
-    Engine::Ref<Engine::GameObject> sourcesGO; // holder of the 2D sources
+    Engine::Ref<Engine::GameObject> sourcesGO;                      // holder of the 2D sources
     std::vector<Engine::Ref<Engine::AudioSource>> audioSources;     // 2D pool
     std::vector<Engine::Ref<Engine::AudioSource>> timeAudioSources; // a second 2D pool
     std::vector<Engine::Ref<Engine::AudioSource>> audioSources3D;   // 3D pool
@@ -62,10 +62,10 @@ public:
     Engine::Tween stopMusicTween, startMusicTween; // the fades of ChangeMusic
     Engine::Ref<Engine::Camera> cam;               // the main camera when the manager was enabled
 
-    float soundVolume = 1.0f;        // effects, 0 or 1 from the settings
-    float musicVolume = 1.0f;        // music, 0 or 1 from the settings
+    float soundVolume = 1.0f; // effects, 0 or 1 from the settings
+    float musicVolume = 1.0f; // music, 0 or 1 from the settings
     float defaultMusicVolume = 1.0f;
-    float musicFadeVolume = 1.0f;    // fade factor of ChangeMusic
+    float musicFadeVolume = 1.0f; // fade factor of ChangeMusic
 
     // ---- instance and life
     static AudioManager* Instance();

@@ -20,8 +20,8 @@ Engine::Routine FadeAudioSource::StartFade(Engine::Ref<Engine::AudioSource> audi
     }
 }
 
-Engine::RoutineHandle FadeAudioSource::Start(Engine::Component& host, Engine::AudioSource& audioSource,
-                                             float duration, float targetVolume) {
+Engine::RoutineHandle FadeAudioSource::Start(Engine::Component& host, Engine::AudioSource& audioSource, float duration,
+                                             float targetVolume) {
     return Engine::StartRoutine(host, StartFade(&audioSource, duration, targetVolume));
 }
 

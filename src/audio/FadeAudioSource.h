@@ -15,8 +15,7 @@ namespace OrrinAudio {
 class FadeAudioSource {
 public:
     // From the source's volume now to targetVolume; ends early when the source dies.
-    static Engine::Routine StartFade(Engine::Ref<Engine::AudioSource> audioSource, float duration,
-                                     float targetVolume);
+    static Engine::Routine StartFade(Engine::Ref<Engine::AudioSource> audioSource, float duration, float targetVolume);
     // Runs StartFade on `host` (the routine ends with the host).
     static Engine::RoutineHandle Start(Engine::Component& host, Engine::AudioSource& audioSource, float duration,
                                        float targetVolume);

@@ -102,7 +102,8 @@ int SoundEffect::ChooseIndex(float now) {
         return Engine::Random::Range(0, count);
     case Mode::RandomNonLast: {
         int index = Engine::Random::Range(0, count);
-        while (count > 1 && index == lastIndex) index = Engine::Random::Range(0, count);
+        while (count > 1 && index == lastIndex)
+            index = Engine::Random::Range(0, count);
         return index;
     }
     case Mode::SequentialAutoReset: {

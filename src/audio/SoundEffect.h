@@ -28,8 +28,8 @@ namespace OrrinAudio {
 class SoundSettings3D : public Engine::Asset {
 public:
     float dopplerLevel = 1.0f;
-    int spread = 0;      // degrees
-    float blend = 0.0f;  // spatial blend: 0 is 2D, 1 fully 3D
+    int spread = 0;     // degrees
+    float blend = 0.0f; // spatial blend: 0 is 2D, 1 fully 3D
     bool useCustomVolumeCurves = false;
     Engine::AudioRolloffMode rolloffMode = Engine::AudioRolloffMode::Custom;
     float minDistance = 1.0f;   // metres

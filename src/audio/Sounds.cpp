@@ -50,15 +50,16 @@ Engine::Tween Sounds::TweenParameter(const char* name, float target, float durat
         return {};
     }
     float start = Parameter(name, target);
-    return Engine::Tween::To([m, name, start] {
-                                 float v = start;
-                                 if (m) m->GetFloat(name, v);
-                                 return v;
-                             },
-                             [m, name](float v) {
-                                 if (m) m->SetFloat(name, v);
-                             },
-                             target, duration)
+    return Engine::Tween::To(
+               [m, name, start] {
+                   float v = start;
+                   if (m) m->GetFloat(name, v);
+                   return v;
+               },
+               [m, name](float v) {
+                   if (m) m->SetFloat(name, v);
+               },
+               target, duration)
         .SetTarget(m.Get());
 }
 

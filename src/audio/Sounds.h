@@ -16,7 +16,7 @@ class SoundEffect;
 
 class Sounds : public Engine::Asset {
 public:
-    static constexpr const char* MUSIC_VOLUME = "MusicVol"; // dB
+    static constexpr const char* MUSIC_VOLUME = "MusicVol";  // dB
     static constexpr const char* MUFFLE_FREQ = "MuffleFreq"; // Hz
     static constexpr float MUSIC_ON_DB = 0.0f;
     static constexpr float MUSIC_OFF_DB = -80.0f;

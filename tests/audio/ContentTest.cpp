@@ -32,7 +32,8 @@ struct AudioContent : ::testing::Test {
         db = std::make_unique<Engine::AssetDatabase>(ContentDir(), options);
     }
     void TearDown() override {
-        for (const auto& e : errors) ADD_FAILURE() << e;
+        for (const auto& e : errors)
+            ADD_FAILURE() << e;
     }
 };
 
@@ -60,16 +61,19 @@ TEST_F(AudioContent, EveryNamedSoundIsSetAndPlaysThroughTheEffectsGroup) {
     ASSERT_NE(sounds, nullptr);
     ASSERT_TRUE(sounds->mixer);
     const Engine::Ref<OrrinAudio::SoundEffect>* named[] = {
-        &sounds->testSound,   &sounds->buttonClick,   &sounds->cantClick,      &sounds->popUp,
-        &sounds->toolInfoPopUp, &sounds->hitWood,     &sounds->hitPlastic,     &sounds->hitMetal,
-        &sounds->hitTree,     &sounds->destroyWood,   &sounds->destroyPlastic, &sounds->destroyMetal,
-        &sounds->destroyTree, &sounds->upgrade,       &sounds->upgradeCompleted, &sounds->lootTouch,
-        &sounds->lootDropSpawn, &sounds->lootCounter, &sounds->whoosh};
+        &sounds->testSound,   &sounds->buttonClick,    &sounds->cantClick,
+        &sounds->popUp,       &sounds->toolInfoPopUp,  &sounds->hitWood,
+        &sounds->hitPlastic,  &sounds->hitMetal,       &sounds->hitTree,
+        &sounds->destroyWood, &sounds->destroyPlastic, &sounds->destroyMetal,
+        &sounds->destroyTree, &sounds->upgrade,        &sounds->upgradeCompleted,
+        &sounds->lootTouch,   &sounds->lootDropSpawn,  &sounds->lootCounter,
+        &sounds->whoosh};
     for (const auto* ref : named) {
         ASSERT_TRUE(*ref);
         const OrrinAudio::SoundEffect& e = **ref;
         EXPECT_FALSE(e.clips.empty()) << e.AssetPath();
-        for (const auto& c : e.clips) EXPECT_TRUE(c) << e.AssetPath();
+        for (const auto& c : e.clips)
+            EXPECT_TRUE(c) << e.AssetPath();
         EXPECT_EQ(e.mixerAttach.Get(), sounds->mixer->FindGroup("Effects")) << e.AssetPath();
         EXPECT_GT(e.volume, 0.0f);
         EXPECT_LE(e.volume, 1.0f);

@@ -35,7 +35,8 @@ inline std::vector<std::string> BundleNames(const std::string& contentRoot, cons
     std::vector<std::string> names;
     auto j = ReadJson(contentRoot + "/" + bundle + ".asset.json");
     if (j.is_object() && j.contains("assets"))
-        for (auto it = j["assets"].begin(); it != j["assets"].end(); ++it) names.push_back(it.key());
+        for (auto it = j["assets"].begin(); it != j["assets"].end(); ++it)
+            names.push_back(it.key());
     return names;
 }
 

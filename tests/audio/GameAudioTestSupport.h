@@ -70,7 +70,8 @@ struct AudioManagerFixture : EngineTest::WorldFixture {
         effects.push_back(std::make_unique<OrrinAudio::SoundEffect>());
         OrrinAudio::SoundEffect* e = effects.back().get();
         e->SetName(name);
-        for (int i = 0; i < clipCount; ++i) e->clips.emplace_back(Clip(name + std::to_string(i), seconds));
+        for (int i = 0; i < clipCount; ++i)
+            e->clips.emplace_back(Clip(name + std::to_string(i), seconds));
         e->mixerAttach = effectsGroup;
         return e;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/render/Camera.h"
 
 using namespace GameAudioTest;
 using OrrinAudio::AudioManager;
@@ -19,11 +20,14 @@ struct Music : AudioManagerFixture {
         manager->carScene = car;
         manager->gameScene = onFoot;
     }
-    // Loads build index `index` (a one-object scene) as the game does, replacing the others.
+    // Loads build index `index` (a level object and a camera without ears) as the game does,
+    // replacing the others.
     void LoadScene(int index) {
         world->scenes.SetBuildList({"Intro", "Road", "Camp"});
         world->scenes.SetBuilder([](int, std::string&, std::vector<std::unique_ptr<Engine::GameObject>>& roots) {
             roots.push_back(Engine::GameObject::CreateDetached("Level"));
+            roots.push_back(Engine::GameObject::CreateDetached("Main Camera"));
+            roots.back()->AddComponent<Engine::Camera>();
             return true;
         });
         ASSERT_TRUE(world->scenes.LoadScene(index));
@@ -50,6 +54,8 @@ TEST_F(Music, ManagerIsSingleKeptAcrossScenesAndSetsUpTheAudioConfiguration) {
 
     LoadScene(2);
     EXPECT_EQ(AudioManager::Instance(), manager) << "survives the scene change";
+    ASSERT_NE(audio->activeListener(), nullptr) << "the main camera was given ears";
+    EXPECT_EQ(audio->activeListener()->gameObject()->GetName(), "Main Camera");
 }
 
 TEST(MusicAtStart, AnAuthoredMusicClipStartsWithTheManager) {
@@ -242,8 +248,7 @@ TEST_F(Music, HapticPatternsOfContentAreApplied) {
     set.patterns.push_back(entry);
     manager->hapticPatterns = &set;
     manager->Init();
-    const Engine::HapticPattern& heavy =
-        world->Module<Engine::Haptics>().Pattern(Engine::HapticPatterns::HeavyImpact);
+    const Engine::HapticPattern& heavy = world->Module<Engine::Haptics>().Pattern(Engine::HapticPatterns::HeavyImpact);
     ASSERT_EQ(heavy.pulses.size(), 1u);
     EXPECT_FLOAT_EQ(heavy.pulses[0].duration, 0.2f);
 }

@@ -15,10 +15,10 @@ namespace GameAudioTest {
 struct SoundStats {
     float seconds = 0.0f;
     float peak = 0.0f;
-    float rmsDb = -120.0f;    // loudness of the sounding part, dBFS
-    float harshShare = 0.0f;  // energy above about 6 kHz over all energy, 0..1
-    float startLevel = 0.0f;  // |first sample|
-    float endLevel = 0.0f;    // largest |sample| in the last 2 ms
+    float rmsDb = -120.0f;   // loudness of the sounding part, dBFS
+    float harshShare = 0.0f; // energy above about 6 kHz over all energy, 0..1
+    float startLevel = 0.0f; // |first sample|
+    float endLevel = 0.0f;   // largest |sample| in the last 2 ms
     bool finite = true;
 };
 
@@ -31,7 +31,8 @@ inline SoundStats Analyse(const std::vector<float>& samples, int channels, int r
     std::vector<float> mono(frames);
     for (int i = 0; i < frames; ++i) {
         float v = 0.0f;
-        for (int c = 0; c < channels; ++c) v += samples[i * channels + c];
+        for (int c = 0; c < channels; ++c)
+            v += samples[i * channels + c];
         mono[i] = v / channels;
         if (!std::isfinite(mono[i])) s.finite = false;
         s.peak = std::max(s.peak, std::fabs(mono[i]));
@@ -61,7 +62,8 @@ inline SoundStats Analyse(const std::vector<float>& samples, int channels, int r
     s.harshShare = all > 0.0 ? static_cast<float>(high / all) : 0.0f;
     s.startLevel = std::fabs(mono[0]);
     int edge = std::max(1, rate / 500);
-    for (int i = 0; i < std::min(edge, frames); ++i) s.endLevel = std::max(s.endLevel, std::fabs(mono[frames - 1 - i]));
+    for (int i = 0; i < std::min(edge, frames); ++i)
+        s.endLevel = std::max(s.endLevel, std::fabs(mono[frames - 1 - i]));
     return s;
 }
 

@@ -24,7 +24,8 @@ struct SoundComponents : AudioManagerFixture {
     }
     int Playing2D() const {
         int n = 0;
-        for (const auto& s : manager->audioSources) n += s->isPlaying();
+        for (const auto& s : manager->audioSources)
+            n += s->isPlaying();
         return n;
     }
     const Engine::AudioSource* Playing3DAt(Engine::Vector3 p) const {

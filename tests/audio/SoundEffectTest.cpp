@@ -87,8 +87,10 @@ TEST_F(SoundEffects, LimitZeroNeverLimits) {
         e->concurrentLimit = limit;
         e->maxConcurrentSounds = 0;
         std::vector<Engine::AudioSource*> sources;
-        for (int i = 0; i < 5; ++i) sources.push_back(e->Play3D({float(i), 0, 0}, 1.0f));
-        for (auto* s : sources) EXPECT_NE(s, nullptr);
+        for (int i = 0; i < 5; ++i)
+            sources.push_back(e->Play3D({float(i), 0, 0}, 1.0f));
+        for (auto* s : sources)
+            EXPECT_NE(s, nullptr);
         EXPECT_TRUE(manager->IsBelowConcurrentLimit(*e));
         e->StopAll();
     }
@@ -146,7 +148,8 @@ TEST_F(SoundEffects, RandomNonLastNeverRepeatsAndAOneClipEffectStillPlays) {
         ++counts[index];
         last = index;
     }
-    for (int c : counts) EXPECT_GT(c, 5);
+    for (int c : counts)
+        EXPECT_GT(c, 5);
     SoundEffect* single = Effect("single", 1);
     single->mode = Mode::RandomNonLast;
     single->maxConcurrentSounds = 0;
@@ -177,8 +180,10 @@ TEST_F(SoundEffects, VolumeMuteAndTheEffectsSwitch) {
     EXPECT_EQ(manager->GetSoundVolume(), 0.0f);
     Frames(1, 0.01);
     int audible = 0;
-    for (const auto& ref : manager->audioSources) audible += ref->audibleGain() > 0.0f;
-    for (const auto& ref : manager->audioSources3D) audible += ref->audibleGain() > 0.0f;
+    for (const auto& ref : manager->audioSources)
+        audible += ref->audibleGain() > 0.0f;
+    for (const auto& ref : manager->audioSources3D)
+        audible += ref->audibleGain() > 0.0f;
     EXPECT_EQ(audible, 2) << "only the two plays before muting are heard";
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/sdk/SdkTypes.h"
 #include "publisher/PallixConfig.h"
+#include "publisher/PallixServices.h"
 #include "publisher/PallixSettings.h"
 
 #include <cstdio>
@@ -26,7 +27,9 @@ bool StartGame(Engine::World& world, const Options& options) {
         std::fprintf(stderr, "scrapwood: %s\n", error.c_str());
         return false;
     }
-    // Two independent start hooks, as on the original platform: the publisher layer, then the game.
+    // Two independent start hooks, as on the original platform: the publisher layer (with its
+    // ads manager and attribution bridge plugged in), then the game.
+    PallixSpace::InstallPublisherServices();
     PallixSpace::PallixConfig::init(world);
     Framework::AppBoot::BootUp(world);
     return true;

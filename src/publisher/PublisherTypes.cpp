@@ -14,6 +14,7 @@
 #include "publisher/PallixServerManager.h"
 #include "publisher/PallixSettings.h"
 #include "publisher/RemoteGameConfig.h"
+#include "publisher/game/PublisherGameTypes.h"
 
 namespace PallixSpace {
 
@@ -41,6 +42,7 @@ void RegisterPublisherTypes() {
     r.Register<PallixAttribution>("PallixSpace::PallixAttribution");
     r.Register<AttributionRawData>("PallixSpace::AttributionRawData");
     r.Register<FbInstallReferrerData>("PallixSpace::FbInstallReferrerData");
+    RegisterPublisherGameTypes();
 }
 
 } // namespace PallixSpace

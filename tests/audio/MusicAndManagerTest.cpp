@@ -45,11 +45,11 @@ TEST_F(Music, ManagerIsSingleKeptAcrossScenesAndSetsUpTheAudioConfiguration) {
     EXPECT_EQ(Null().Configuration().dspBufferSize, 512);
 
     Engine::LogCapture log;
-    Engine::GameObject* second = world->CreateGameObject("Second");
+    Engine::Ref<Engine::GameObject> second = world->CreateGameObject("Second");
     second->AddComponent<AudioManager>();
     Frames(1, 0.02);
     EXPECT_EQ(AudioManager::Instance(), manager);
-    EXPECT_FALSE(Engine::IsAlive(second)) << "the second manager's object is destroyed";
+    EXPECT_FALSE(second) << "the second manager's object is destroyed";
     EXPECT_TRUE(log.Contains("AudioManager already exists, deleting this component"));
 
     LoadScene(2);

@@ -138,7 +138,7 @@ TEST_F(Bar, TheFirstAssignmentAlwaysAppliesThenSmallChangesAreIgnored) {
         bool applies;
         float stored;
     } steps[] = {
-        {0.5f, true, true, 0.5f},     {0.5009f, true, false, 0.5f}, {0.5009f, false, false, 0.5f},
+        {0.5f, true, true, 0.5f},      {0.5009f, true, false, 0.5f}, {0.5009f, false, false, 0.5f},
         {0.502f, false, true, 0.502f}, {1.7f, true, true, 1.0f},     {-3.0f, true, true, 0.0f},
     };
     for (const Step& s : steps) {
@@ -200,7 +200,8 @@ TEST(TimerText, WholeSecondsRoundedUpWithTheMinutesOfTheHour) {
         float remaining;
         const char* text;
     } cases[] = {{65, "1m 5s"}, {42, "42s"}, {3605, "5s"}, {0.2f, "1s"}, {119.5f, "2m 0s"}, {0, "0s"}, {-2, "0s"}};
-    for (const Case& c : cases) EXPECT_EQ(TimerWidget::FormatRemaining(c.remaining), c.text) << c.remaining;
+    for (const Case& c : cases)
+        EXPECT_EQ(TimerWidget::FormatRemaining(c.remaining), c.text) << c.remaining;
 }
 
 TEST_F(Controls, TimerWidgetShowsOnlyWhileItsStateIsEnabled) {

@@ -82,7 +82,8 @@ TEST_F(Dialogs, ClosingRightAfterOpeningCancelsTheOpenCompletionAndFadesFromFull
     EXPECT_TRUE(dialog->gameObject()->activeSelf());
     EXPECT_GT(group->alpha(), 0.0f);
     Frames(8);
-    EXPECT_EQ(journal, (Strings{"OnBeforeOpen", "BeforeOpen", "OnBeforeClose", "BeforeClose", "OnClosed", "CloseOver"}));
+    EXPECT_EQ(journal,
+              (Strings{"OnBeforeOpen", "BeforeOpen", "OnBeforeClose", "BeforeClose", "OnClosed", "CloseOver"}));
     EXPECT_FALSE(dialog->gameObject()->activeSelf());
     EXPECT_FALSE(opened);
 }
@@ -157,12 +158,14 @@ TEST_F(Dialogs, FrameCounterCountsPeriodsOfRealTime) {
         ui->Process(static_cast<float>(dt));
     };
     world->time.timeScale = 0.0f; // real time counts, not game time
-    for (int i = 0; i < 11; ++i) frame(0.017);
+    for (int i = 0; i < 11; ++i)
+        frame(0.017);
     EXPECT_EQ(text->GetText(), "FPS: --");
     frame(0.017); // 12 frames in 0.204 s
     EXPECT_EQ(fps->CurrentFps(), 60);
     EXPECT_EQ(text->GetText(), "FPS: 60");
-    for (int i = 0; i < 6; ++i) frame(0.0327); // the next period ends 0.2 s after the last one
+    for (int i = 0; i < 6; ++i)
+        frame(0.0327); // the next period ends 0.2 s after the last one
     // (0.4002 s in: past it, though not 0.2 s past the frame that closed the first period)
     EXPECT_EQ(fps->CurrentFps(), 30);
 }

@@ -65,7 +65,8 @@ struct Hud : UiTest::UiFixture {
     }
     Strings CounterKeys() const {
         Strings keys;
-        for (auto& c : hud->ResourcesInfoWidgets()) keys.push_back(c ? c->Key() : "?");
+        for (auto& c : hud->ResourcesInfoWidgets())
+            keys.push_back(c ? c->Key() : "?");
         return keys;
     }
     ResourceConfig* Config(const std::string& key) const {
@@ -75,7 +76,8 @@ struct Hud : UiTest::UiFixture {
     }
     int FlyingInWorld() const {
         int n = 0;
-        for (ResourceCurrency* u : worldPool->GetComponentsInChildren<ResourceCurrency>(true)) n += u->gameObject()->activeSelf();
+        for (ResourceCurrency* u : worldPool->GetComponentsInChildren<ResourceCurrency>(true))
+            n += u->gameObject()->activeSelf();
         return n;
     }
 };
@@ -111,8 +113,7 @@ TEST_F(Hud, APaymentSendsUpToEightUnitsPerResourceOneResourcePerFrame) {
     building->transform->SetPosition({4, 0, 6});
     bool done = false;
     std::vector<UpgradeResources> cost{{Config("Wood"), 25}, {Config("Metal"), 3}, {Config("Wood"), 0}};
-    Engine::StartRoutine(*hud,
-                         hud->MoveCurrencyUIToWorldPos(cost, building->transform, [&] { done = true; }));
+    Engine::StartRoutine(*hud, hud->MoveCurrencyUIToWorldPos(cost, building->transform, [&] { done = true; }));
     EXPECT_EQ(FlyingInWorld(), 8) << "25 Wood: 8 units at once";
     Frames(1);
     EXPECT_EQ(FlyingInWorld(), 11) << "3 Metal in the next frame";
@@ -130,7 +131,8 @@ TEST_F(Hud, ACollectedUnitIsCreditedAtArrivalAndPulsesItsCounter) {
     auto* wood = hud->FindCounter("Wood");
     Engine::Transform* t = wood->transform();
     int arrived = 0;
-    hud->MoveCurrencyWorldToUIPos({0, 0, 5}, "Wood", [&] { ++arrived; }, 0.5f);
+    hud->MoveCurrencyWorldToUIPos(
+        {0, 0, 5}, "Wood", [&] { ++arrived; }, 0.5f);
     Frames(24); // 0.4 s
     EXPECT_EQ(arrived, 0) << "not at pickup";
     EXPECT_NEAR(t->localScale().x, 1.0f, 1e-4);
@@ -142,10 +144,12 @@ TEST_F(Hud, ACollectedUnitIsCreditedAtArrivalAndPulsesItsCounter) {
     EXPECT_NEAR(t->localScale().x, 1.0f, 1e-4) << "back within 0.25 s";
 
     // Without a counter the unit goes to the default target and is still credited.
-    hud->MoveCurrencyWorldToUIPos({0, 0, 5}, "Tire", [&] { ++arrived; }, 0.2f);
+    hud->MoveCurrencyWorldToUIPos(
+        {0, 0, 5}, "Tire", [&] { ++arrived; }, 0.2f);
     Frames(20);
     EXPECT_EQ(arrived, 2);
-    hud->MoveCurrencyWorldToUIPos({0, 0, 5}, "Gold", [&] { ++arrived; }, 0.2f);
+    hud->MoveCurrencyWorldToUIPos(
+        {0, 0, 5}, "Gold", [&] { ++arrived; }, 0.2f);
     EXPECT_EQ(arrived, 3) << "an unknown key is logged and credited at once";
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "can't fly Gold"));
 }
@@ -167,7 +171,8 @@ TEST_F(Hud, NotificationsShowOneAtATimeForTheClipLength) {
     ui->Init();
     notes->Open();
     auto* title = UiTest::UiFixture::Find(notes->gameObject(), "Banner/Title")->GetComponent<Engine::Text>();
-    for (const char* t : {"WEAPON", "PLANKS", "TRUCK"}) notes->EnqueueNotification(Notification{nullptr, t, "DONE"});
+    for (const char* t : {"WEAPON", "PLANKS", "TRUCK"})
+        notes->EnqueueNotification(Notification{nullptr, t, "DONE"});
     Frames(1);
     EXPECT_EQ(title->GetText(), "WEAPON");
     EXPECT_EQ(notes->QueuedCount(), 2u);

@@ -32,7 +32,8 @@ UiFixture::UiFixture() {
     Framework::RegisterGameTypes();
     Framework::App::ResetStatics();
     static std::atomic<int> serial{0};
-    data = fs::path(::testing::TempDir()) / ("scrapwood_ui_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+    data = fs::path(::testing::TempDir()) /
+           ("scrapwood_ui_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
     fs::remove_all(data);
     fs::create_directories(data);
 

@@ -21,6 +21,8 @@
 #include "platform/render/Sprite.h"
 #include "platform/sdk/Guid.h"
 #include "publisher/BoostsService.h"
+#include "publisher/game/InterstitialDialog.h"
+#include "ui/UIManager.h"
 
 #include <algorithm>
 
@@ -188,7 +190,9 @@ void ResourceBehaviour::Break() {
         App::gameSaveData->destroyedObjects.push_back(Id);
         App::SaveGame();
     }
-    // The interstitial of finished tutorials belongs to the publisher's dialog (not linked here).
+    if (App::gameSaveData && App::gameSaveData->tutorialCompleted)
+        if (UIManager* ui = UIManager::Instance())
+            if (InterstitialDialog* interstitial = ui->GetDialog<InterstitialDialog>()) interstitial->DisplayInterstitial();
 
     if (!state || state->IsLooping()) FinishDeath();
 }

@@ -9,9 +9,7 @@ void AnimationEvents::OnHitEvent() { OnHit.Raise(); }
 
 void AnimationEvents::OnFootstepEvent() { OnFootstep.Raise(); }
 
-void AnimationEvents::Sfx3D(OrrinAudio::SoundEffect* effect) {
-    GameFeedback::Play3D(effect, transform()->position());
-}
+void AnimationEvents::Sfx3D(OrrinAudio::SoundEffect* effect) { GameFeedback::Play3D(effect, transform()->position()); }
 
 bool AnimationEvents::OnAnimationEvent(const Engine::AnimationEvent& event, const Engine::AnimationClip&) {
     if (event.function == "OnHitEvent") {

@@ -35,7 +35,7 @@ public:
     bool CanBeDamaged() const { return canBeDamaged; }
     void ToggleDamageable(bool value) { canBeDamaged = value; }
 
-    Engine::Event<> OnHealthChanged;                // after every change by damage or healing
+    Engine::Event<> OnHealthChanged;                 // after every change by damage or healing
     Engine::Event<int, Destructable*> OnDamageTaken; // (dealt, this)
     Engine::Event<> OnDie;
 

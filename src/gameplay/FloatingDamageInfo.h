@@ -14,10 +14,10 @@ namespace Framework {
 
 class FloatingDamageInfo : public Engine::Component, public IPoolable {
 public:
-    static constexpr float DURATION = 0.6f;  // seconds until it is freed
-    static constexpr float RISE = 1.2f;      // units
-    static constexpr float HEIGHT = 1.8f;    // above the object's position
-    static constexpr float SPREAD = 0.6f;    // random sideways offset, ±units
+    static constexpr float DURATION = 0.6f; // seconds until it is freed
+    static constexpr float RISE = 1.2f;     // units
+    static constexpr float HEIGHT = 1.8f;   // above the object's position
+    static constexpr float SPREAD = 0.6f;   // random sideways offset, ±units
 
     Engine::Ref<Engine::Text> damageText;
     Engine::Ref<Engine::CanvasGroup> canvasGroup;

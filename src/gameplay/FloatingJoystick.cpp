@@ -28,7 +28,7 @@ void FloatingJoystick::Prepare() {
 bool FloatingJoystick::LocalPoint(const Engine::PointerEventData& eventData, Engine::Vector2& out) const {
     Engine::RectTransform* area = inputRect.Get();
     return area && Engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, eventData.position,
-                                                                                     eventData.pressEventCamera(), out);
+                                                                                    eventData.pressEventCamera(), out);
 }
 
 void FloatingJoystick::OnPointerDown(Engine::PointerEventData& eventData) {

@@ -18,9 +18,9 @@ class RectTransform;
 namespace Framework {
 
 class FloatingJoystick : public Engine::Component,
-                        public Engine::IPointerDownHandler,
-                        public Engine::IDragHandler,
-                        public Engine::IPointerUpHandler {
+                         public Engine::IPointerDownHandler,
+                         public Engine::IDragHandler,
+                         public Engine::IPointerUpHandler {
 public:
     float movementRange = 50.0f; // largest knob travel, local UI units
     Engine::Ref<Engine::RectTransform> handle;

@@ -76,11 +76,12 @@ void MaterialController::HitFlash(bool isWhiteFlash, float animTime) {
         Engine::Ref<Engine::MeshRenderer> target(renderer);
         if (isWhiteFlash) {
             WriteBlock(renderer, materialBlock, [&](auto& b) { b.SetFloat(flashId, 1.0f); });
-            flashTweens.push_back(Engine::Tween::Value(1.0f, 0.0f, animTime, [self, target, flashId](float v) {
-                                      if (self && target)
-                                          WriteBlock(target.Get(), self->materialBlock,
-                                                     [&](auto& b) { b.SetFloat(flashId, v); });
-                                  })
+            flashTweens.push_back(Engine::Tween::Value(1.0f, 0.0f, animTime,
+                                                       [self, target, flashId](float v) {
+                                                           if (self && target)
+                                                               WriteBlock(target.Get(), self->materialBlock,
+                                                                          [&](auto& b) { b.SetFloat(flashId, v); });
+                                                       })
                                       .SetEase(Engine::Ease::InSine)
                                       .SetTarget(renderer));
             continue;
@@ -94,7 +95,8 @@ void MaterialController::HitFlash(bool isWhiteFlash, float animTime) {
                                                    [self, target, hitColor, flashValue, colorId, flashId](float v) {
                                                        if (!self || !target) return;
                                                        float t = Engine::Mathf::Clamp01(v);
-                                                       Engine::Color c = hitColor + (Engine::Colors::White - hitColor) * t;
+                                                       Engine::Color c =
+                                                           hitColor + (Engine::Colors::White - hitColor) * t;
                                                        WriteBlock(target.Get(), self->materialBlock, [&](auto& b) {
                                                            b.SetColor(colorId, c);
                                                            b.SetFloat(flashId, (1.0f - v) * flashValue);
@@ -136,18 +138,18 @@ void MaterialController::SetLocked(bool locked, bool doAnimation) {
         Engine::Tween::Value(deco->chunkObjectsFlashValue, 0.0f, duration,
                              [self, target, flashId](float v) {
                                  if (self && target)
-                                     WriteBlock(target.Get(), self->materialBlock, [&](auto& b) { b.SetFloat(flashId, v); });
+                                     WriteBlock(target.Get(), self->materialBlock,
+                                                [&](auto& b) { b.SetFloat(flashId, v); });
                              })
             .SetEase(Engine::Ease::OutSine)
             .SetTarget(renderer);
         WriteBlock(renderer, materialBlock, [&](auto& b) { b.SetColor(flashColorId, Engine::Colors::White); });
-        Engine::Tween::Value(Engine::Vector4(deco->chunkObjectsFlashColor), Engine::Vector4(Engine::Colors::White),
-                             duration,
-                             [self, target, colorId](Engine::Vector4 c) {
-                                 if (self && target)
-                                     WriteBlock(target.Get(), self->materialBlock,
-                                                [&](auto& b) { b.SetColor(colorId, Quantised(c)); });
-                             })
+        Engine::Tween::Value(
+            Engine::Vector4(deco->chunkObjectsFlashColor), Engine::Vector4(Engine::Colors::White), duration,
+            [self, target, colorId](Engine::Vector4 c) {
+                if (self && target)
+                    WriteBlock(target.Get(), self->materialBlock, [&](auto& b) { b.SetColor(colorId, Quantised(c)); });
+            })
             .SetEase(Engine::Ease::OutSine)
             .SetTarget(renderer);
     }
@@ -163,8 +165,7 @@ void MaterialController::ObjectiveFlash() {
         using R = std::remove_pointer_t<decltype(renderer)>;
         Engine::Ref<R> target(renderer);
         auto step = [self, target, flashId](float v) {
-            if (self && target)
-                WriteBlock(target.Get(), self->materialBlock, [&](auto& b) { b.SetFloat(flashId, v); });
+            if (self && target) WriteBlock(target.Get(), self->materialBlock, [&](auto& b) { b.SetFloat(flashId, v); });
         };
         Engine::Sequence::Create()
             .Append(Engine::Tween::Value(0.0f, 0.5f, 0.2f, step).SetEase(Engine::Ease::InSine))

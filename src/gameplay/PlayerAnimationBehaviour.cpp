@@ -43,7 +43,8 @@ void PlayerAnimationBehaviour::Tick() {
     }
 
     if (!InputIsIdle()) {
-        if ((state == AnimationState::Attacking || state == AnimationState::Blocking) && a) a->SetTrigger(RESET_TO_MOVEMENT);
+        if ((state == AnimationState::Attacking || state == AnimationState::Blocking) && a)
+            a->SetTrigger(RESET_TO_MOVEMENT);
         SetState(AnimationState::Idle);
         return;
     }

@@ -160,9 +160,9 @@ void PlayerBehaviour::DoHit() {
     WeaponSystem* weapon = WeaponSystem::Instance();
     int weaponLevel = weapon ? weapon->CurrentWeaponLevel() : 0;
     int damage = weapon ? weapon->Damage() : 0;
-    bool anyHittable = std::any_of(targetsInRange.begin(), targetsInRange.end(), [&](const Engine::Ref<Destructable>& t) {
-        return t && t->Alive() && t->Level() <= weaponLevel;
-    });
+    bool anyHittable =
+        std::any_of(targetsInRange.begin(), targetsInRange.end(),
+                    [&](const Engine::Ref<Destructable>& t) { return t && t->Alive() && t->Level() <= weaponLevel; });
     for (const Engine::Ref<Destructable>& ref : targetsInRange) {
         Destructable* target = ref.Get();
         if (!target) continue;

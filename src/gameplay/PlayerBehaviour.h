@@ -26,10 +26,10 @@ class PlayerBehaviour : public Destructable, public IUpdatable {
 public:
     static constexpr float ATTACK_ENABLE_DELAY = 1.0f; // seconds after the first objective tap
 
-    int health = 100;                       // starting and maximum health
-    float attackRange = 3.0f;               // radius of the target search
-    float attackAngle = 60.0f;              // full width of the attack cone, degrees
-    float rotationToTargetSpeed = 2000.0f;  // degrees per second towards the look point
+    int health = 100;                      // starting and maximum health
+    float attackRange = 3.0f;              // radius of the target search
+    float attackAngle = 60.0f;             // full width of the attack cone, degrees
+    float rotationToTargetSpeed = 2000.0f; // degrees per second towards the look point
     Engine::Ref<CameraFollowTargetConfig> cameraFollowTargetConfig;
     Engine::Ref<PlayerLookPoint> lookPoint;
     Engine::Ref<AnimationEvents> animEvents;

@@ -35,8 +35,7 @@ float NormalizedStartingHealth(ResourceDamageLevel level) {
 
 void LootDropInfo::Fields(Engine::FieldVisitor& f) { f("amount", amount); }
 
-void ResourceBehaviour::Construct(VfxPool* vfx, ILootDropPool* loot,
-                                  Infrastructure::Services::IBoostsService* boosts) {
+void ResourceBehaviour::Construct(VfxPool* vfx, ILootDropPool* loot, Infrastructure::Services::IBoostsService* boosts) {
     vfxPool = vfx;
     lootDropPool = loot;
     boostsService = boosts;
@@ -121,8 +120,7 @@ void ResourceBehaviour::TakeDamage(int damage) {
         Destructable::TakeDamage(damage);
         if (VfxPool* pool = vfxPool.Get())
             if (HitSparkVfx* spark = pool->Take<HitSparkVfx>()) spark->Setup(transform()->position());
-        SetActiveModel(MaxHealth() > 0 ? static_cast<float>(CurrentHealth()) / static_cast<float>(MaxHealth())
-                                       : 0.0f);
+        SetActiveModel(MaxHealth() > 0 ? static_cast<float>(CurrentHealth()) / static_cast<float>(MaxHealth()) : 0.0f);
         DropLoot();
     }
     if (ResourceConfig* config = resourceConfig.Get())
@@ -168,8 +166,8 @@ void ResourceBehaviour::Break() {
     ResourceConfig* config = resourceConfig.Get();
     if (config && config->destroyedVfx) {
         VfxPool* pool = vfxPool.Get();
-        Engine::GameObject* copy = Engine::Instantiate(*config->destroyedVfx->gameObject(),
-                                                       pool ? pool->transform() : nullptr);
+        Engine::GameObject* copy =
+            Engine::Instantiate(*config->destroyedVfx->gameObject(), pool ? pool->transform() : nullptr);
         if (PoolableVfx* vfx = copy ? copy->GetComponent<PoolableVfx>() : nullptr) vfx->Setup(position);
     }
     if (config) GameFeedback::Play3D(config->destroySound.Get(), position);
@@ -192,7 +190,8 @@ void ResourceBehaviour::Break() {
     }
     if (App::gameSaveData && App::gameSaveData->tutorialCompleted)
         if (UIManager* ui = UIManager::Instance())
-            if (InterstitialDialog* interstitial = ui->GetDialog<InterstitialDialog>()) interstitial->DisplayInterstitial();
+            if (InterstitialDialog* interstitial = ui->GetDialog<InterstitialDialog>())
+                interstitial->DisplayInterstitial();
 
     if (!state || state->IsLooping()) FinishDeath();
 }

@@ -78,14 +78,14 @@ public:
     // Resources resting on this one: while any is active this one can't be targeted.
     std::vector<Engine::Ref<ResourceBehaviour>> stackedResources;
     Engine::Ref<MaterialController> materialController;
-    std::string Id; // GUID of this placed object
-    Engine::Ref<Engine::MeshFilter> cachedMeshFilter;                  // of visualMeshObject (SET)
+    std::string Id;                                                     // GUID of this placed object
+    Engine::Ref<Engine::MeshFilter> cachedMeshFilter;                   // of visualMeshObject (SET)
     Engine::Ref<Engine::SkinnedMeshRenderer> cachedSkinnedMeshRenderer; // of visualMeshObject (SET)
 
     Engine::Event<> OnInit; // end of Init
 
-    static constexpr float HIT_FLASH_TIME = 0.2f;   // seconds
-    static constexpr float DEATH_DELAY = 0.1f;      // seconds between the last hit and the break
+    static constexpr float HIT_FLASH_TIME = 0.2f;    // seconds
+    static constexpr float DEATH_DELAY = 0.1f;       // seconds between the last hit and the break
     static constexpr float LOOT_SPAWN_HEIGHT = 0.5f; // above the object's position
 
     void Construct(VfxPool* vfxPool, ILootDropPool* lootDropPool,
@@ -139,7 +139,7 @@ private:
     void FinishDeath();
 
     Engine::Ref<VfxPool> vfxPool;
-    ILootDropPool* lootDropPool = nullptr;                      // the scene container's
+    ILootDropPool* lootDropPool = nullptr;                             // the scene container's
     Infrastructure::Services::IBoostsService* boostsService = nullptr; // the scene container's
     Engine::EventHandle deathEndHandle = 0;
     Engine::AnimationPlayerState* deathState = nullptr; // the death clip's state while it plays

@@ -38,11 +38,11 @@ struct CurrentWeaponInfo {
 
 class WeaponSystem : public Engine::Component {
 public:
-    static constexpr int MAX_LEVEL_EVENT = 17;      // the level event of the weapon's last level
-    static constexpr float VISUALS_DELAY = 0.6f;    // seconds before a level-up's flash
-    static constexpr float FLASH_IN = 0.2f;         // seconds; the mesh swaps at its end
-    static constexpr float FLASH_OUT = 0.15f;       // seconds
-    static constexpr float APPEAR_DURATION = 0.4f;  // seconds of the scale-in on an anchor
+    static constexpr int MAX_LEVEL_EVENT = 17;     // the level event of the weapon's last level
+    static constexpr float VISUALS_DELAY = 0.6f;   // seconds before a level-up's flash
+    static constexpr float FLASH_IN = 0.2f;        // seconds; the mesh swaps at its end
+    static constexpr float FLASH_OUT = 0.15f;      // seconds
+    static constexpr float APPEAR_DURATION = 0.4f; // seconds of the scale-in on an anchor
     static constexpr const char* UPGRADED_NOTIFICATION_DIALOG = "Framework.WeaponUpgradedNotificationDialog";
 
     Engine::Ref<Engine::MeshRenderer> meshRenderer; // its first material receives "_Flash"

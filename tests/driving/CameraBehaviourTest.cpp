@@ -1,9 +1,9 @@
 // The follow camera: exponential smoothing towards the target plus the cached offset, the
 // snaps, the short form keeping the cached configuration, and the single rig.
+#include "driving/CameraBehaviour.h"
 #include "app/App.h"
 #include "app/GameTypes.h"
 #include "app/Scene.h"
-#include "driving/CameraBehaviour.h"
 #include "driving/CameraFollowTargetConfig.h"
 #include "platform/core/Core.h"
 #include "platform/render/Camera.h"

@@ -5,7 +5,6 @@
 #include "driving/CameraBehaviour.h"
 #include "gameplay/AnimationEvents.h"
 #include "gameplay/FloatingJoystick.h"
-#include "platform/animation/AnimationClip.h"
 #include "gameplay/InputSystem.h"
 #include "gameplay/Movement.h"
 #include "gameplay/PlayerAnimationBehaviour.h"
@@ -13,6 +12,7 @@
 #include "gameplay/ResourceBehaviour.h"
 #include "gameplay/TooLowLevelFloatingInfo.h"
 #include "gameplay/WeaponSystem.h"
+#include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/haptics/Haptics.h"
@@ -171,7 +171,8 @@ TEST_F(Animated, AttacksWhatItCanBlocksOnceWhatItCantAndMovingResets) {
 
     // A level-3 wreck: one block, then idle while it stays the target.
     tree->gameObject()->SetActive(false);
-    ResourceBehaviour* wreck = MakeResource("wreck", player->transform()->position() + player->transform()->forward() * 2.0f, 3);
+    ResourceBehaviour* wreck =
+        MakeResource("wreck", player->transform()->position() + player->transform()->forward() * 2.0f, 3);
     Frames(2);
     ASSERT_EQ(player->CurrentTarget(), wreck);
     EXPECT_EQ(State(), AnimationState::Blocking);

@@ -3,9 +3,8 @@
 #include "GameplayTestSupport.h"
 
 #include "app/App.h"
-#include "app/ScenePools.h"
-#include "platform/ui/Text.h"
 #include "app/BoostState.h"
+#include "app/ScenePools.h"
 #include "gameplay/FloatingHealthbar.h"
 #include "gameplay/LootDrop.h"
 #include "gameplay/MaterialController.h"
@@ -15,6 +14,7 @@
 #include "gameplay/TooLowLevelFloatingInfo.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Text.h"
 #include "publisher/BoostsService.h"
 
 #include <algorithm>
@@ -38,12 +38,9 @@ TEST_F(Resources, StartingDamageStateSetsHealthAndMesh) {
     struct Case {
         ResourceDamageLevel state;
         int health, expected, mesh;
-    } cases[] = {{ResourceDamageLevel::Healthy, 10, 10, 0},
-                 {ResourceDamageLevel::MediumDamage, 10, 6, 1},
-                 {ResourceDamageLevel::MajorDamage, 10, 2, 2},
-                 {ResourceDamageLevel::MediumDamage, 25, 15, 1},
-                 {ResourceDamageLevel::MajorDamage, 25, 5, 2},
-                 {ResourceDamageLevel::MajorDamage, 15, 3, 2}};
+    } cases[] = {{ResourceDamageLevel::Healthy, 10, 10, 0},    {ResourceDamageLevel::MediumDamage, 10, 6, 1},
+                 {ResourceDamageLevel::MajorDamage, 10, 2, 2}, {ResourceDamageLevel::MediumDamage, 25, 15, 1},
+                 {ResourceDamageLevel::MajorDamage, 25, 5, 2}, {ResourceDamageLevel::MajorDamage, 15, 3, 2}};
     for (const Case& c : cases) {
         ResourceBehaviour* r = MakeResource("r", {0, 0, 0}, 1, c.health);
         r->startingResourceDamageLevel = c.state;
@@ -142,7 +139,8 @@ TEST_F(Resources, ABreakWaitsATenthSavesTheIdAndDiesAtTheClipsEnd) {
     EXPECT_EQ(died, 1) << "no death clip: at once";
     EXPECT_FALSE(r->gameObject()->activeSelf());
     EXPECT_FALSE(r->floatingHealthbar);
-    EXPECT_EQ(std::count(App::gameSaveData->destroyedObjects.begin(), App::gameSaveData->destroyedObjects.end(), r->Id), 1);
+    EXPECT_EQ(std::count(App::gameSaveData->destroyedObjects.begin(), App::gameSaveData->destroyedObjects.end(), r->Id),
+              1);
 }
 
 TEST_F(Resources, ARecordedObjectIsGoneAtLoadAndEmptyIdsAreReported) {

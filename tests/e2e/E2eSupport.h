@@ -1,0 +1,171 @@
+// Helpers of the whole-game runs: files, running the built game, the analytics log
+// (<data>/analytics/events.jsonl: one {"name", "payload", "fps"} object a line, the payload a
+// JSON text of its own) and screenshots read back region by region.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace E2e {
+
+namespace fs = std::filesystem;
+
+inline std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// A fresh folder under the test temp folder.
+inline fs::path FreshDir(const std::string& name) {
+    fs::path dir = fs::path(::testing::TempDir()) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A returning player past the driving level and the tutorial: the intro hands over to the camp.
+inline void WriteReturningPlayer(const fs::path& data, int wood) {
+    Write(data / "Saves" / "GameSaveData.json",
+          R"({"resources": [{"Key": "Wood", "Amount": )" + std::to_string(wood) +
+              R"(}], "completedLevel": 1, "newGame": false, "tutorialCompleted": true})");
+}
+
+// Runs the built game with `arguments` (after the binary), output into `out`. In a window
+// (SDL's offscreen driver) unless `arguments` has --headless. True when it exited with 0.
+inline bool RunGame(const std::string& arguments, const fs::path& out) {
+    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " +
+                      std::string(SCRAPWOOD_BINARY) + " " + arguments + " >" + out.string() + " 2>&1";
+    int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+}
+
+// ---- saves ---------------------------------------------------------------------------------
+inline int AmountIn(const std::string& save, const std::string& key) {
+    std::smatch m;
+    std::regex amount("\"Key\": \"" + key + "\",\\s*\"Amount\": (-?[0-9]+)");
+    return std::regex_search(save, m, amount) ? std::stoi(m[1]) : -1;
+}
+
+inline std::string DestroyedObjects(const std::string& save) {
+    std::smatch m;
+    return std::regex_search(save, m, std::regex("\"destroyedObjects\": \\[([^\\]]*)\\]")) ? std::string(m[1])
+                                                                                        : std::string();
+}
+
+// ---- the analytics log -----------------------------------------------------------------------
+struct Event {
+    std::string name, placement, context;
+    int level = 0;
+    bool batch = true;
+};
+
+inline std::string Unescaped(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            ++i;
+            out += s[i] == 'n' ? '\n' : s[i];
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// A string member of one JSON object text; "<absent>" when missing.
+inline std::string Member(const std::string& json, const std::string& name) {
+    std::smatch m;
+    std::regex member("\"" + name + "\":\"((?:[^\"\\\\]|\\\\.)*)\"");
+    return std::regex_search(json, m, member) ? Unescaped(m[1]) : "<absent>";
+}
+
+inline std::vector<Event> Events(const fs::path& file) {
+    std::vector<Event> out;
+    std::istringstream in(Read(file));
+    for (std::string line; std::getline(in, line);) {
+        Event e;
+        e.name = Member(line, "name");
+        std::string payload = Member(line, "payload");
+        e.placement = Member(payload, "placement");
+        e.context = Member(payload, "context");
+        std::smatch level;
+        if (std::regex_search(payload, level, std::regex("\"level\":(-?[0-9]+)"))) e.level = std::stoi(level[1]);
+        e.batch = payload.find("\"batch_mode\":true") != std::string::npos;
+        out.push_back(e);
+    }
+    return out;
+}
+
+// Index of the first event named `name` at or after `from`; -1 when there is none.
+inline int Find(const std::vector<Event>& events, const std::string& name, int from = 0) {
+    for (int i = std::max(from, 0); i < static_cast<int>(events.size()); ++i)
+        if (events[i].name == name) return i;
+    return -1;
+}
+
+inline int Count(const std::vector<Event>& events, const std::string& name) {
+    int n = 0;
+    for (const Event& e : events)
+        n += e.name == name;
+    return n;
+}
+
+// ---- screenshots -----------------------------------------------------------------------------
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    bool Load(const fs::path& file) {
+        int n = 0;
+        unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 3);
+        if (!px) return false;
+        rgb.assign(px, px + static_cast<size_t>(w) * h * 3);
+        stbi_image_free(px);
+        return true;
+    }
+    // Mean colour of a box given in 540×960 layout pixels from the top-left.
+    std::array<float, 3> Mean(int x0, int y0, int x1, int y1) const {
+        double sum[3] = {0, 0, 0};
+        int count = 0;
+        for (int y = y0 * h / 960; y < y1 * h / 960; ++y)
+            for (int x = x0 * w / 540; x < x1 * w / 540; ++x, ++count)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += rgb[(static_cast<size_t>(y) * w + x) * 3 + c];
+        if (count == 0) return {0, 0, 0};
+        return {float(sum[0] / count), float(sum[1] / count), float(sum[2] / count)};
+    }
+    float Brightness(int x0, int y0, int x1, int y1) const {
+        auto c = Mean(x0, y0, x1, y1);
+        return (c[0] + c[1] + c[2]) / 3.0f;
+    }
+    // Share of pixels in a box that are near `colour` (each channel within `tolerance`).
+    float Share(int x0, int y0, int x1, int y1, std::array<int, 3> colour, int tolerance) const {
+        int near = 0, count = 0;
+        for (int y = y0 * h / 960; y < y1 * h / 960; ++y)
+            for (int x = x0 * w / 540; x < x1 * w / 540; ++x, ++count) {
+                const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+                near += std::abs(p[0] - colour[0]) <= tolerance && std::abs(p[1] - colour[1]) <= tolerance &&
+                        std::abs(p[2] - colour[2]) <= tolerance;
+            }
+        return count ? float(near) / count : 0.0f;
+    }
+};
+
+} // namespace E2e

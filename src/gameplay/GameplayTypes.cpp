@@ -23,6 +23,7 @@
 #include "gameplay/SpawnPoint.h"
 #include "gameplay/TooLowLevelFloatingInfo.h"
 #include "gameplay/WeaponConfig.h"
+#include "gameplay/WeaponDialogTypes.h"
 #include "gameplay/WeaponSystem.h"
 #include "gameplay/WeaponUpgradeAnimEvents.h"
 #include "gameplay/WeaponVisual.h"
@@ -60,6 +61,7 @@ void RegisterGameplayTypes() {
     r.Register<FloatingHealthbar>("Framework::FloatingHealthbar");
     r.Register<FloatingDamageInfo>("Framework::FloatingDamageInfo");
     r.Register<TooLowLevelFloatingInfo>("Framework::TooLowLevelFloatingInfo");
+    RegisterWeaponDialogTypes();
     // The camera rig lives with the driving code but the on-foot player needs it first.
     RegisterCameraTypes();
 

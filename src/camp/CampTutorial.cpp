@@ -1,0 +1,33 @@
+#include "camp/CampTutorial.h"
+
+#include "app/App.h"
+#include "camp/CampBehaviour.h"
+#include "platform/core/Fields.h"
+#include "ui/Dialog.h"
+#include "ui/UIManager.h"
+
+namespace Framework {
+
+void CampTutorial::Fields(Engine::FieldVisitor& f) {
+    Component::Fields(f);
+    f("campBehaviour", campBehaviour);
+}
+
+void CampTutorial::Awake() {
+    if (!campBehaviour) campBehaviour = GetComponent<CampBehaviour>();
+}
+
+void CampTutorial::Update() {
+    UIManager* ui = UIManager::Instance();
+    CampBehaviour* camp = campBehaviour.Get();
+    if (!ui || !ui->IsInitialized() || !camp) return;
+    bool hintShowing = false;
+    for (Dialog* d : ui->Dialogs())
+        if (auto* hints = dynamic_cast<ITutorialHints*>(d)) {
+            hintShowing = hints->WeaponUpgradeTutorialShowing() || hints->ClickObjectiveTutorialShowing();
+            break;
+        }
+    camp->SetCanBeOpened(hintShowing ? (App::gameSaveData && App::gameSaveData->tutorialCompleted) : true);
+}
+
+} // namespace Framework

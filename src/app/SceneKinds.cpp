@@ -13,6 +13,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "publisher/Pallix.h"
 #include "ui/ActionCompletedNotificationDialog.h"
 #include "ui/Dialog.h"
@@ -59,9 +60,17 @@ void StartNewGame() {
     PallixSpace::Pallix::LevelStart(0, "");
 }
 
+// Every active building of the controller's scene (the level places them at its root).
 void InitBuildings(Scene& controller) {
-    for (BuildingBehaviour* building : controller.GetComponentsInChildren<BuildingBehaviour>(false))
-        building->Init();
+    Engine::Scene* scene = controller.gameObject()->scene();
+    if (!scene) {
+        for (BuildingBehaviour* building : controller.GetComponentsInChildren<BuildingBehaviour>(false))
+            building->Init();
+        return;
+    }
+    for (Engine::GameObject* root : scene->GetRootGameObjects())
+        for (BuildingBehaviour* building : root->GetComponentsInChildren<BuildingBehaviour>(false))
+            building->Init();
 }
 
 void ShowBannerWhenPublisherReady() {

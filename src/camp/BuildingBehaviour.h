@@ -47,8 +47,9 @@ public:
 
     // Placement of the rewarded ad that skips the running action.
     virtual std::string SkipRewardedAdTag() const { return DEFAULT_SKIP_TAG; }
-    // Registered type name of the building's floating dialog ("Framework.VehicleDialog"), or empty.
-    virtual std::string_view ActionDialog() const = 0;
+    // Registered type name of the building's floating dialog ("Framework.VehicleDialog"), or
+    // empty for none.
+    virtual std::string_view ActionDialog() const { return {}; }
 
     // ---- steps
     // Fetches the action dialog; timed buildings then reattach their saved record.

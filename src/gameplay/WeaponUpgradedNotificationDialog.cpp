@@ -60,6 +60,8 @@ void WeaponUpgradedNotificationDialog::OpenOver() {
     }
     UIManager* ui = UIManager::Instance();
     if (auto* banner = ui ? ui->GetDialog<ActionCompletedNotificationDialog>() : nullptr) banner->HideNotification();
+    // Without the animated weapon nothing would ever show the new level or close the dialog.
+    if (!weaponUpgradeEvents) OnLevelUpdated();
 }
 
 void WeaponUpgradedNotificationDialog::OnLevelUpdated() {

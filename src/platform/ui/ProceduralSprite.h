@@ -1,9 +1,9 @@
 // ProceduralSprite: a UI sprite painted at load from a shape description, so the repository
 // needs no image files: rounded panels (nine-sliced by their corner radius), circles, rings
-// and the game's icons (log, metal plate, planks, gear, tire, pause, arrow, padlock), drawn
+// and the game's icons (log, metal plate, planks, gear, tire, pause, arrow, padlock, axe, truck), drawn
 // from anti-aliased distance-field primitives into the sprite's own texture.
 // Panels, circles, rings, pause and arrow are white (the Image colour tints them); the
-// resource icons carry their own colours.
+// resource icons carry their own colours; the axe's head and the truck's body take fillColor.
 #pragma once
 
 #include "platform/core/Fields.h"
@@ -16,7 +16,7 @@ namespace Engine {
 
 class ProceduralSprite : public Sprite {
 public:
-    enum class Shape { RoundedRect, Circle, Ring, Log, Plate, Planks, Gear, Tire, Pause, Arrow, Padlock };
+    enum class Shape { RoundedRect, Circle, Ring, Log, Plate, Planks, Gear, Tire, Pause, Arrow, Padlock, Axe, Truck };
 
     Shape shape = Shape::RoundedRect;
     int width = 64; // texture pixels
@@ -42,8 +42,8 @@ private:
 
 inline EnumNames EnumNamesOf(ProceduralSprite::Shape) {
     static const char* n[] = {"RoundedRect", "Circle", "Ring",  "Log",   "Plate",  "Planks",
-                              "Gear",        "Tire",   "Pause", "Arrow", "Padlock"};
-    return {n, 11};
+                              "Gear",        "Tire",   "Pause", "Arrow", "Padlock", "Axe", "Truck"};
+    return {n, 13};
 }
 
 } // namespace Engine

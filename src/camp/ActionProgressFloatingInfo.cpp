@@ -4,11 +4,11 @@
 #include "app/AppBase.h"
 #include "app/DatabaseConfig.h"
 #include "app/Helper.h"
+#include "app/ResourceConfig.h"
 #include "camp/CampBehaviour.h"
 #include "camp/ResourceConverterBehaviour.h"
 #include "camp/VehicleBehaviour.h"
 #include "camp/WaypointRequests.h"
-#include "app/ResourceConfig.h"
 #include "gameplay/WeaponConfig.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Format.h"
@@ -103,9 +103,10 @@ void ActionProgressFloatingInfo::OnEnable() {
     };
     if (claimButton) claimHandle = claimButton->OnClick.Add(claim);
     if (claimEscapeVehicle) escapeHandle = claimEscapeVehicle->OnClick.Add(claim);
-    if (watchAdButton) adHandle = watchAdButton->OnClick.Add([self] {
-        if (self) self->WatchAd();
-    });
+    if (watchAdButton)
+        adHandle = watchAdButton->OnClick.Add([self] {
+            if (self) self->WatchAd();
+        });
     OpenUpgradeProgress();
 }
 
@@ -240,7 +241,8 @@ void ActionProgressFloatingInfo::OpenUpgradeProgress() {
         if (r) r->SetLocalScale(Engine::Vector3(0.0f));
     SetWidth(upgradeInfo.Get(), static_cast<float>(popupClosedWidth));
     float d = widgetExpandOpenDuration;
-    if (Engine::Image* highlight = highlightImage.Get()) AlphaTween(*highlight, 0.0f, d / 2).SetEase(Engine::Ease::OutSine);
+    if (Engine::Image* highlight = highlightImage.Get())
+        AlphaTween(*highlight, 0.0f, d / 2).SetEase(Engine::Ease::OutSine);
     for (Engine::RectTransform* r : {timerRectTransform.Get(), actionBtnTextRectTransform.Get()})
         if (r) Engine::Tween::Scale(*r, 1.0f, d / 2).SetEase(Engine::Ease::OutSine).SetDelay(claimButtonOpenDelay);
     if (Engine::RectTransform* r = infoRect.Get()) {
@@ -257,7 +259,8 @@ void ActionProgressFloatingInfo::CloseUpgradeProgress() {
     if (!opened) return;
     opened = false;
     KillAnimations();
-    if (Engine::Image* highlight = highlightImage.Get()) AlphaTween(*highlight, 1.0f, CLOSE_FADE).SetEase(Engine::Ease::OutSine);
+    if (Engine::Image* highlight = highlightImage.Get())
+        AlphaTween(*highlight, 1.0f, CLOSE_FADE).SetEase(Engine::Ease::OutSine);
     for (Engine::RectTransform* r : {timerRectTransform.Get(), actionBtnTextRectTransform.Get(), infoRect.Get()})
         if (r) Engine::Tween::Scale(*r, 0.0f, CLOSE_FADE).SetEase(Engine::Ease::OutSine);
     if (Engine::RectTransform* r = upgradeInfo.Get())

@@ -85,7 +85,8 @@ void CampBehaviour::StartAction() {
     WeaponUpgradeConfig* next = GetWeaponNextLevelConfig(weaponId);
     UIManager* ui = UIManager::Instance();
     auto* hud = ui ? ui->GetDialog<GameplayDialog>() : nullptr;
-    if (next && hud) Engine::StartRoutine(*this, hud->MoveCurrencyUIToWorldPos(next->upgradeResources, transform(), nullptr));
+    if (next && hud)
+        Engine::StartRoutine(*this, hud->MoveCurrencyUIToWorldPos(next->upgradeResources, transform(), nullptr));
 }
 
 void CampBehaviour::StartUpgrade(const WeaponActionData& record) {

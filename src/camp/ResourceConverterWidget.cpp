@@ -108,7 +108,8 @@ void ResourceConverterWidget::LateUpdate() {
 void ResourceConverterWidget::Unbind() {
     if (clickHandle && convertButton) convertButton->OnClick.Remove(clickHandle);
     clickHandle = 0;
-    if (amountHandle && amountSource && LiveResources::IsLive(amountSource)) amountSource->OnAmountChanged.Remove(amountHandle);
+    if (amountHandle && amountSource && LiveResources::IsLive(amountSource))
+        amountSource->OnAmountChanged.Remove(amountHandle);
     amountHandle = 0;
     amountSource = nullptr;
 }

@@ -64,7 +64,8 @@ void VehicleBehaviour::Init() {
         if (!part || !part->resource) continue;
         const std::string& key = part->resource->key;
         bool known = false;
-        for (const ResourceInfo& info : collected) known = known || info.Key == key;
+        for (const ResourceInfo& info : collected)
+            known = known || info.Key == key;
         if (!known) collected.push_back(ResourceInfo{key, 0});
     }
     for (ActionData& record : App::gameSaveData->bikeConstructData) {
@@ -115,8 +116,7 @@ float VehicleBehaviour::ItemCollectionProgress() {
 bool VehicleBehaviour::HaveResourcesToPlace(const std::string& key) {
     if (CampLedger::Amount(key) <= 0) return false;
     for (const auto& part : requiredItems)
-        if (part && part->resource && part->resource->key == key && part->requiredAmount - Placed(key) > 0)
-            return true;
+        if (part && part->resource && part->resource->key == key && part->requiredAmount - Placed(key) > 0) return true;
     return false;
 }
 
@@ -155,7 +155,8 @@ void VehicleBehaviour::PlaceResources(const std::string& key, Engine::Action onC
     UIManager* ui = UIManager::Instance();
     auto* hud = ui ? ui->GetDialog<GameplayDialog>() : nullptr;
     if (hud)
-        Engine::StartRoutine(*this, hud->MoveCurrencyUIToWorldPos(std::move(flights), transform(), std::move(onCompleted)));
+        Engine::StartRoutine(*this,
+                             hud->MoveCurrencyUIToWorldPos(std::move(flights), transform(), std::move(onCompleted)));
     else if (onCompleted)
         onCompleted();
     App::SaveGame();

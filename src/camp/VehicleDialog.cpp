@@ -106,7 +106,8 @@ void VehicleDialog::ReleaseRows() {
 }
 
 void VehicleDialog::Unfollow() {
-    if (VehicleBehaviour* vehicle = followed.Get(); vehicle && placedHandle) vehicle->OnResourcesPlaced.Remove(placedHandle);
+    if (VehicleBehaviour* vehicle = followed.Get(); vehicle && placedHandle)
+        vehicle->OnResourcesPlaced.Remove(placedHandle);
     placedHandle = 0;
     followed = nullptr;
 }

@@ -39,7 +39,8 @@ void BreakableObjectCell::Setup(const DestructibleData* data, bool allowNewTag, 
         Engine::Transform& t = *transform();
         Engine::KillTweens(&t);
         t.SetLocalScale(Engine::Vector3(0.0f));
-        Engine::Tween tween = Engine::Tween::Scale(t, 1.0f, APPEAR_DURATION).SetDelay(static_cast<float>(index) * APPEAR_STAGGER);
+        Engine::Tween tween =
+            Engine::Tween::Scale(t, 1.0f, APPEAR_DURATION).SetDelay(static_cast<float>(index) * APPEAR_STAGGER);
         UiTweenUtil::EaseWith(tween, scaleCurve);
     }
     if (allowNewTag && newTag) {

@@ -41,8 +41,8 @@ int WeaponUpgradeDialog::RewardAmount(int required, int percent) {
 }
 
 float WeaponUpgradeDialog::PanelHeight(float minHeight, int entries) {
-    return std::max(minHeight, std::min(minHeight + ENTRY_HEIGHT * static_cast<float>(entries) - 2 * ENTRY_HEIGHT,
-                                        MAX_HEIGHT));
+    return std::max(minHeight,
+                    std::min(minHeight + ENTRY_HEIGHT * static_cast<float>(entries) - 2 * ENTRY_HEIGHT, MAX_HEIGHT));
 }
 
 void WeaponUpgradeDialog::Fields(Engine::FieldVisitor& f) {
@@ -64,12 +64,14 @@ void WeaponUpgradeDialog::OnInit() {
     FloatingDialog::OnInit();
     if (upgradeRect) upgradeRectMinYSize = upgradeRect->sizeDelta().y;
     Engine::Ref<WeaponUpgradeDialog> self(this);
-    if (upgradeButton) upgradeClickHandle = upgradeButton->OnClick.Add([self] {
-        if (self) self->OnUpgradeClicked();
-    });
-    if (watchAdButton) adClickHandle = watchAdButton->OnClick.Add([self] {
-        if (self) self->WatchAd();
-    });
+    if (upgradeButton)
+        upgradeClickHandle = upgradeButton->OnClick.Add([self] {
+            if (self) self->OnUpgradeClicked();
+        });
+    if (watchAdButton)
+        adClickHandle = watchAdButton->OnClick.Add([self] {
+            if (self) self->WatchAd();
+        });
     resourcesHandle = App::OnAnyResourceChanged.Add([self] {
         if (self) self->SetUpgradeButton();
     });

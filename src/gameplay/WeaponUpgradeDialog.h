@@ -21,9 +21,9 @@ class GameObjectPool;
 class WeaponUpgradeDialog : public FloatingDialog {
 public:
     static constexpr const char* REWARD_PLACEMENT = "AD_REWARDED_RESOURCE_CRAFT_TABLE";
-    static constexpr float ENTRY_HEIGHT = 85.0f;   // panel units per cost entry past the second
-    static constexpr float MAX_HEIGHT = 1000.0f;   // panel units
-    static constexpr float REWARD_FLIGHT = 0.5f;   // seconds
+    static constexpr float ENTRY_HEIGHT = 85.0f; // panel units per cost entry past the second
+    static constexpr float MAX_HEIGHT = 1000.0f; // panel units
+    static constexpr float REWARD_FLIGHT = 0.5f; // seconds
 
     Engine::Event<bool> OnRewardWatched; // the ad's result; its handler is replaced at every set-up
 

@@ -137,7 +137,8 @@ CampFixture::~CampFixture() {
 void CampFixture::MakeScene() {
     Engine::GameObject* original = database->Load<Engine::GameObject>("TestUI");
     if (!original) {
-        for (const auto& e : log.Entries()) ADD_FAILURE() << e.message;
+        for (const auto& e : log.Entries())
+            ADD_FAILURE() << e.message;
         return;
     }
     Engine::GameObject* root = world->Attach(Engine::CloneDetached(*original));
@@ -163,9 +164,7 @@ int CampFixture::Saved(const std::string& key) const {
     return -1;
 }
 
-void CampFixture::MovePlayer(Engine::Vector3 to) {
-    player->transform()->SetPosition(to);
-}
+void CampFixture::MovePlayer(Engine::Vector3 to) { player->transform()->SetPosition(to); }
 
 Framework::WeaponUpgradeConfig* CampFixture::AxeLevel(int level) const {
     return database->Load<Framework::WeaponUpgradeConfig>("AxeLevels/L" + std::to_string(level));
@@ -173,7 +172,8 @@ Framework::WeaponUpgradeConfig* CampFixture::AxeLevel(int level) const {
 
 std::vector<Framework::ActionProgressFloatingInfo*> CampFixture::ProgressWidgets() const {
     std::vector<Framework::ActionProgressFloatingInfo*> out;
-    for (auto* w : ui->GetComponentsInChildren<Framework::ActionProgressFloatingInfo>(false)) out.push_back(w);
+    for (auto* w : ui->GetComponentsInChildren<Framework::ActionProgressFloatingInfo>(false))
+        out.push_back(w);
     return out;
 }
 

@@ -43,7 +43,9 @@ struct ConverterTest : CampFixture {
         Frames(1);
         return saw->Widget();
     }
-    Framework::ResourceConversionActionData& Record() { return Framework::App::gameSaveData->resourceConversionData.at(0); }
+    Framework::ResourceConversionActionData& Record() {
+        return Framework::App::gameSaveData->resourceConversionData.at(0);
+    }
 };
 
 void ConverterTest::SetRefs(Framework::ResourceConverterBehaviour& b) {
@@ -171,7 +173,8 @@ struct VehicleTest : CampFixture {
 };
 
 void VehicleTest::SetFields(Framework::VehicleBehaviour& b) {
-    b.requiredItems = {Engine::Ref<Framework::BikePartConfig>(woodPart), Engine::Ref<Framework::BikePartConfig>(tirePart)};
+    b.requiredItems = {Engine::Ref<Framework::BikePartConfig>(woodPart),
+                       Engine::Ref<Framework::BikePartConfig>(tirePart)};
     b.completedModel = database->Load<Engine::Mesh>("Meshes/Axe4");
     b.meshFiler = filter;
 }

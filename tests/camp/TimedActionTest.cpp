@@ -11,9 +11,9 @@
 #include "gameplay/WeaponConfig.h"
 #include "gameplay/WeaponSystem.h"
 #include "platform/core/GameObject.h"
-#include "ui/ActionCompletedNotificationDialog.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/ActionCompletedNotificationDialog.h"
 #include "ui/Button.h"
 #include "ui/FloatingDialog.h"
 #include "ui/ProgressBar.h"
@@ -53,7 +53,8 @@ struct CampTest : CampFixture {
     // The building asks again while its countdown reads below 0; the manager keeps one arrow.
     void ExpectOnlyAddedWaypoints() {
         ASSERT_FALSE(waypoints.empty());
-        for (const std::string& w : waypoints) EXPECT_EQ(w, std::string("+") + CAMP_ID);
+        for (const std::string& w : waypoints)
+            EXPECT_EQ(w, std::string("+") + CAMP_ID);
     }
     void Start() {
         SetAmount("Wood", 40);

@@ -196,8 +196,11 @@ void PaintPadlock(Icon& i) {
 
 void PaintAxe(Icon& i, const Color& head) {
     Color wood = Hex(0x9c6b3c), dark = Hex(0x3a2a1a);
-    i.c.PaintOutlined([&](Vector2 p) { return Box(p, i.P(60, 58), {i.L(8), i.L(50)}, i.L(5), -35); }, wood, dark,
-                      i.L(3.5f));
+    i.c.PaintOutlined(
+        [&](Vector2 p) {
+            return Box(p, i.P(60, 58), {i.L(8), i.L(50)}, i.L(5), -35);
+        },
+        wood, dark, i.L(3.5f));
     std::vector<Vector2> blade{i.P(62, 86), i.P(72, 72), i.P(120, 70), i.P(112, 110)}; // counter-clockwise
     i.c.PaintOutlined([&](Vector2 p) { return Convex(p, blade) - i.L(3); }, head, dark, i.L(4));
     i.c.Paint([&](Vector2 p) { return Segment(p, i.P(112, 104), i.P(117, 76), i.L(2.5f)); }, Hex(0xeef2f4));
@@ -207,7 +210,8 @@ void PaintTruck(Icon& i, const Color& body) {
     Color dark = Hex(0x1e140c), glass = Hex(0x2d3a44), rubber = Hex(0x2b2b2b), hub = Hex(0xa3a9ae);
     i.c.PaintOutlined(
         [&](Vector2 p) {
-            return std::min(Box(p, i.P(64, 52), {i.L(54), i.L(16)}, i.L(5)), Box(p, i.P(82, 78), {i.L(24), i.L(16)}, i.L(6)));
+            return std::min(Box(p, i.P(64, 52), {i.L(54), i.L(16)}, i.L(5)),
+                            Box(p, i.P(82, 78), {i.L(24), i.L(16)}, i.L(6)));
         },
         body, dark, i.L(4));
     i.c.Paint([&](Vector2 p) { return Box(p, i.P(90, 78), {i.L(12), i.L(9)}, i.L(3)); }, glass);

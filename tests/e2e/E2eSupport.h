@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace E2e {
@@ -33,13 +34,26 @@ inline void Write(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// A fresh folder under the test temp folder.
+// A fresh folder under the test temp folder, of this process only (other builds of the tests may
+// run at the same time on the machine).
 inline fs::path FreshDir(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) / name;
+    fs::path dir = fs::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
 }
+
+// FreshDir that is removed again when the test passed (kept for a look when it failed).
+struct ScratchDir {
+    fs::path path;
+    explicit ScratchDir(const std::string& name) : path(FreshDir(name)) {}
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!::testing::Test::HasFailure()) fs::remove_all(path, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+};
 
 // A returning player past the driving level and the tutorial: the intro hands over to the camp.
 inline void WriteReturningPlayer(const fs::path& data, int wood) {
@@ -48,11 +62,16 @@ inline void WriteReturningPlayer(const fs::path& data, int wood) {
               R"(}], "completedLevel": 1, "newGame": false, "tutorialCompleted": true})");
 }
 
-// Runs the built game with `arguments` (after the binary), output into `out`. In a window
-// (SDL's offscreen driver) unless `arguments` has --headless. True when it exited with 0.
-inline bool RunGame(const std::string& arguments, const fs::path& out) {
-    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " +
-                      std::string(SCRAPWOOD_BINARY) + " " + arguments + " >" + out.string() + " 2>&1";
+// Runs the built game with `arguments` (after the binary), output into `out`, in `cwd` when
+// given (where relative screenshot paths of a script land). In a window (SDL's offscreen
+// driver) unless `arguments` has --headless. The content is ctest's SCRAPWOOD_CONTENT_DIR
+// (the repository's) when set. True when it exited with 0.
+inline bool RunGame(const std::string& arguments, const fs::path& out, const fs::path& cwd = {}) {
+    const char* content = std::getenv("SCRAPWOOD_CONTENT_DIR");
+    std::string cmd = (cwd.empty() ? std::string() : "cd '" + cwd.string() + "' && ") +
+                      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " +
+                      std::string(SCRAPWOOD_BINARY) + (content ? " --content '" + std::string(content) + "'" : "") +
+                      " " + arguments + " >'" + out.string() + "' 2>&1";
     int raw = std::system(cmd.c_str());
     return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
 }
@@ -67,12 +86,13 @@ inline int AmountIn(const std::string& save, const std::string& key) {
 inline std::string DestroyedObjects(const std::string& save) {
     std::smatch m;
     return std::regex_search(save, m, std::regex("\"destroyedObjects\": \\[([^\\]]*)\\]")) ? std::string(m[1])
-                                                                                        : std::string();
+                                                                                           : std::string();
 }
 
 // ---- the analytics log -----------------------------------------------------------------------
 struct Event {
     std::string name, placement, context;
+    std::string fps; // the bridge's third argument ("ping" only)
     int level = 0;
     bool batch = true;
 };
@@ -103,6 +123,7 @@ inline std::vector<Event> Events(const fs::path& file) {
     for (std::string line; std::getline(in, line);) {
         Event e;
         e.name = Member(line, "name");
+        e.fps = Member(line, "fps");
         std::string payload = Member(line, "payload");
         e.placement = Member(payload, "placement");
         e.context = Member(payload, "context");

@@ -21,7 +21,8 @@ void ExpectTreeChopped(const fs::path& data, const std::string& log) {
 }
 
 TEST(JoystickWalk, AMouseDragWalksThePlayerToTheTreeWhichIsChoppedAndBanked) {
-    fs::path dir = FreshDir("scrapwood_e2e_joystick_mouse");
+    ScratchDir scratch("scrapwood_e2e_joystick_mouse");
+    const fs::path& dir = scratch.path;
     WriteReturningPlayer(dir / "data", 3);
     // One straight drag of 300 px up and to the right (screen origin bottom-left) held for
     // 0.95 s: past the knob's range at once, so the player walks at full speed all the way.
@@ -40,18 +41,22 @@ TEST(JoystickWalk, AMouseDragWalksThePlayerToTheTreeWhichIsChoppedAndBanked) {
 }
 
 TEST(JoystickWalk, AFingerInTheWindowShowsTheStickWhereItWentDownAndWalksThePlayer) {
-    fs::path dir = FreshDir("scrapwood_e2e_joystick_touch");
+    ScratchDir scratch("scrapwood_e2e_joystick_touch");
+    const fs::path& dir = scratch.path;
     WriteReturningPlayer(dir / "data", 3);
     fs::path before = dir / "before.png", holding = dir / "holding.png", after = dir / "after.png";
     // Down at (240, 200), then 56 px up and to the right (the knob's full range), held.
     Write(dir / "script.json", R"({"actions": [
-  {"t": 2.45, "action": "screenshot", "path": ")" + before.string() + R"("},
+  {"t": 2.45, "action": "screenshot", "path": ")" +
+                                   before.string() + R"("},
   {"t": 2.5, "action": "pointerDown", "finger": 0, "x": 240, "y": 200},
   {"t": 2.55, "action": "pointerMove", "finger": 0, "x": 252, "y": 228},
   {"t": 2.6, "action": "pointerMove", "finger": 0, "x": 261.6, "y": 251.7},
-  {"t": 2.65, "action": "screenshot", "path": ")" + holding.string() + R"("},
+  {"t": 2.65, "action": "screenshot", "path": ")" +
+                                   holding.string() + R"("},
   {"t": 3.4, "action": "pointerUp", "finger": 0, "x": 261.6, "y": 251.7},
-  {"t": 3.6, "action": "screenshot", "path": ")" + after.string() + R"("},
+  {"t": 3.6, "action": "screenshot", "path": ")" +
+                                   after.string() + R"("},
   {"t": 11.0, "action": "quit"}
 ]})");
     ASSERT_TRUE(RunGame("--fixed-dt 0.016667 --data-dir " + (dir / "data").string() + " --input-script " +

@@ -89,8 +89,7 @@ struct PublisherGameFixture : AppTest::GameFixture {
         Engine::GameObject* original = database->Load<Engine::GameObject>(prefab);
         EXPECT_NE(original, nullptr) << prefab;
         if (!original) return nullptr;
-        Engine::GameObject* copy =
-            Engine::AttachDetached(Engine::CloneDetached(*original), canvas->transform, nullptr);
+        Engine::GameObject* copy = Engine::AttachDetached(Engine::CloneDetached(*original), canvas->transform, nullptr);
         return copy ? copy->GetComponentInChildren<T>(true) : nullptr;
     }
 

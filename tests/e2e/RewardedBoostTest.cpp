@@ -57,6 +57,8 @@ TEST(RewardedBoost, WarnedInterstitialThenADoubleDamageAdDoublesTheHitsFor120Sec
     ASSERT_GE(appStart, 0);
     EXPECT_GT(bannerInit, appStart) << "the banner waits for the layer";
     ASSERT_GT(bannerShown, bannerInit);
+    EXPECT_EQ(events[bannerInit].context, "");
+    EXPECT_TRUE(events[bannerInit].batch);
     EXPECT_EQ(events[bannerShown].placement, "banner");
     ASSERT_GE(intStart, 0);
     ASSERT_GT(intShown, intStart);
@@ -81,17 +83,19 @@ TEST(RewardedBoost, WarnedInterstitialThenADoubleDamageAdDoublesTheHitsFor120Sec
         EXPECT_TRUE(s.Load(dir / name)) << name;
         return s;
     };
-    Shot normalHit = shot("normal-hit.png"), banner = shot("banner.png"), beforeWarning = shot("before-warning.png"),
-         warning = shot("warning.png"), warningLater = shot("warning-later.png"),
-         interstitial = shot("interstitial.png"), afterInterstitial = shot("after-interstitial.png"),
-         offer = shot("offer.png"), rewarded = shot("rewarded.png"), doubleHit = shot("double-hit.png"),
-         ending = shot("boost-ending.png"), afterBoost = shot("after-boost.png");
+    Shot normalHit = shot("normal-hit.png"), firstBreak = shot("first-break.png"), banner = shot("banner.png"),
+         beforeWarning = shot("before-warning.png"), warning = shot("warning.png"),
+         warningLater = shot("warning-later.png"), interstitial = shot("interstitial.png"),
+         afterInterstitial = shot("after-interstitial.png"), offer = shot("offer.png"), rewarded = shot("rewarded.png"),
+         doubleHit = shot("double-hit.png"), ending = shot("boost-ending.png"), afterBoost = shot("after-boost.png");
     const std::array<int, 3> WHITE{255, 255, 255}, WARNING_YELLOW{255, 210, 74}, DAMAGE_RED{216, 65, 47},
         TIMER_PILL{43, 33, 24};
     // The banner: a white strip along the bottom, from 5 s after the layer's start.
     EXPECT_LT(normalHit.Share(0, 885, 540, 955, WHITE, 12), 0.05f) << "no banner in the first seconds";
     EXPECT_GT(banner.Share(0, 885, 540, 955, WHITE, 12), 0.5f);
-    // The warning's yellow countdown text under the HUD while it runs, and not before.
+    // The warning's yellow countdown text under the HUD while it runs, and not before: the first
+    // tree broke within the first-run start delay (30 s), when no interstitial may be shown.
+    EXPECT_LT(firstBreak.Share(190, 262, 350, 300, WARNING_YELLOW, 45), 0.01f);
     EXPECT_LT(beforeWarning.Share(190, 262, 350, 300, WARNING_YELLOW, 45), 0.01f);
     EXPECT_GT(warning.Share(190, 262, 350, 300, WARNING_YELLOW, 45), 0.1f);
     EXPECT_GT(warningLater.Share(190, 262, 350, 300, WARNING_YELLOW, 45), 0.1f);

@@ -23,7 +23,10 @@ struct RunResult {
 
 RunResult RunProgram(const std::string& args) {
     fs::path out = fs::path(::testing::TempDir()) / "scrapwood_run.txt";
-    std::string cmd = std::string(SCRAPWOOD_BINARY) + " " + args + " >" + out.string() + " 2>&1";
+    // The GL driver leaks a few bytes at exit from a library it has already unloaded, which a
+    // sanitizer build can't suppress by name: leak checks stay with the unit tests.
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SCRAPWOOD_BINARY) + " " + args + " >" +
+                      out.string() + " 2>&1";
     int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

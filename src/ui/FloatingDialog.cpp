@@ -2,8 +2,11 @@
 
 #include "app/Helper.h"
 #include "camp/BuildingBehaviour.h"
+#include "platform/core/Fields.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/UiTweenUtil.h"
+
+#include <algorithm>
 
 namespace Framework {
 
@@ -12,14 +15,30 @@ void FloatingDialog::OnInit() {
     canvasRectTransform = UiTweenUtil::EnclosingCanvasRect(*this);
 }
 
+void FloatingDialog::Fields(Engine::FieldVisitor& f) {
+    Dialog::Fields(f);
+    f("keepOnScreen", keepOnScreen);
+    f("screenMarginTop", screenMarginTop);
+    f("screenMarginBottom", screenMarginBottom);
+}
+
 void FloatingDialog::SetTarget(BuildingBehaviour* building) { target = building; }
 
 void FloatingDialog::LateUpdate() {
     BuildingBehaviour* building = target.Get();
     Engine::RectTransform* rect = rectTransform.Get();
     if (!building || !rect || !canvasRectTransform) return;
-    rect->SetAnchoredPosition(
-        Helper::ConvertWorldPositionToCanvasPosition(canvasRectTransform.Get(), building->transform()->position()));
+    Engine::Vector2 position =
+        Helper::ConvertWorldPositionToCanvasPosition(canvasRectTransform.Get(), building->transform()->position());
+    if (keepOnScreen) {
+        // Positions are relative to the canvas centre; the rectangle extends from its pivot.
+        float halfHeight = canvasRectTransform->rect().height * 0.5f;
+        Engine::Vector2 size = rect->sizeDelta(), pivot = rect->pivot();
+        float highest = halfHeight - screenMarginTop - (1 - pivot.y) * size.y;
+        float lowest = -halfHeight + screenMarginBottom + pivot.y * size.y;
+        position.y = highest < lowest ? highest : std::min(std::max(position.y, lowest), highest);
+    }
+    rect->SetAnchoredPosition(position);
 }
 
 } // namespace Framework

@@ -1,6 +1,8 @@
 // A dialog that follows a building on screen: every frame its anchored position is the
 // building's world position projected onto the enclosing canvas (relative to its centre).
-// The building dialogs (weapon upgrade, vehicle, fix-motorcycle) derive from it.
+// The building dialogs (weapon upgrade, vehicle, fix-motorcycle) derive from it. With
+// keepOnScreen it is held between the screen's top and bottom margins (the HUD strip and the
+// banner), so a building near the screen's edge never pushes its buttons under them.
 #pragma once
 
 #include "ui/Dialog.h"
@@ -17,6 +19,12 @@ class FloatingDialog : public Dialog {
 public:
     virtual void SetTarget(BuildingBehaviour* target);
     BuildingBehaviour* Target() const { return target.Get(); }
+
+    void Fields(Engine::FieldVisitor& f) override;
+
+    bool keepOnScreen = false;
+    float screenMarginTop = 0;    // canvas units kept free at the top
+    float screenMarginBottom = 0; // and at the bottom
 
 protected:
     void OnInit() override;

@@ -83,11 +83,14 @@ inline int AmountIn(const std::string& save, const std::string& key) {
     return std::regex_search(save, m, amount) ? std::stoi(m[1]) : -1;
 }
 
-inline std::string DestroyedObjects(const std::string& save) {
+// The text inside the brackets of a top-level list of flat records or strings ("" when absent).
+inline std::string ListIn(const std::string& save, const std::string& member) {
     std::smatch m;
-    return std::regex_search(save, m, std::regex("\"destroyedObjects\": \\[([^\\]]*)\\]")) ? std::string(m[1])
-                                                                                           : std::string();
+    return std::regex_search(save, m, std::regex("\"" + member + "\": \\[([^\\]]*)\\]")) ? std::string(m[1])
+                                                                                         : std::string();
 }
+
+inline std::string DestroyedObjects(const std::string& save) { return ListIn(save, "destroyedObjects"); }
 
 // ---- the analytics log -----------------------------------------------------------------------
 struct Event {

@@ -5,6 +5,10 @@
 // interstitial, closes it, takes the HUD's double-damage offer, watches the rewarded ad to its
 // end, breaks a fresh small tree with doubled hits and, 120 s of game time later, hits at
 // normal damage again. Checked: the saved breaks, the analytics log and the screenshots.
+//
+// A second run takes both boosts at the window's full 540×960, with the HUD offering one every
+// 5 s (the saved configuration copy is the served fixture), and checks that the house ad's
+// "Ad · done" and both boost timers keep their label and time on one line inside their pills.
 #include "E2eSupport.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +117,71 @@ TEST(RewardedBoost, WarnedInterstitialThenADoubleDamageAdDoublesTheHitsFor120Sec
     EXPECT_GT(ending.Share(20, 195, 160, 240, TIMER_PILL, 30), 0.2f) << "2 s left";
     EXPECT_LT(afterBoost.Share(20, 195, 160, 240, TIMER_PILL, 30), 0.05f) << "120 s of game time are over";
     EXPECT_LT(afterBoost.Share(25, 200, 155, 236, DAMAGE_RED, 45), 0.05f);
+}
+
+// Share of text-white pixels in a box of a screenshot (the labels are white over dark pills).
+float TextShare(const Shot& s, int x0, int y0, int x1, int y1) { return s.Share(x0, y0, x1, y1, {255, 255, 255}, 40); }
+
+TEST(RewardedBoost, TheWatchedAdsLabelAndBothBoostTimersReadOnOneLine) {
+    const char* source = std::getenv("SCRAPWOOD_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "run through ctest (SCRAPWOOD_SOURCE_DIR)";
+    fs::path e2e = fs::path(source) / "tests" / "e2e";
+    ScratchDir scratch("scrapwood_e2e_boost_labels");
+    const fs::path& dir = scratch.path;
+    WriteReturningPlayer(dir / "data", 3);
+    // The ads settings' game id; with no server the saved copy is the configuration in force.
+    Write(dir / "data" / "Saves" /
+              (std::string("GameConfig_00000000000000000000000000000000_") + SCRAPWOOD_VERSION + ".json"),
+          Read(e2e / "fixtures" / "served-config.json"));
+    // The first offer (double damage) comes 5 s after the camp is ready; the double-resource
+    // offer is the HUD's third pick. Each ad runs 5 s and is closed once it says "done".
+    Write(dir / "script.json", R"({"actions": [
+  {"t": 7.5, "action": "tap", "path": "UI/GameplayDialog/RewardButtons/DoubleDamageReward"},
+  {"t": 12.9, "action": "screenshot", "path": "ad-done.png"},
+  {"t": 13.2, "action": "tap", "path": "[AdSdk]/Fullscreen/Close"},
+  {"t": 22.5, "action": "tap", "path": "UI/GameplayDialog/RewardButtons/DoubleResourceReward"},
+  {"t": 28.2, "action": "tap", "path": "[AdSdk]/Fullscreen/Close"},
+  {"t": 29.0, "action": "screenshot", "path": "timers.png"},
+  {"t": 29.0, "action": "log", "text": "boost-labels: done"},
+  {"t": 29.0, "action": "quit"}
+]})");
+    ASSERT_TRUE(RunGame("--fixed-dt 0.033333 --data-dir '" + (dir / "data").string() + "' --settings '" +
+                            (e2e / "fixtures" / "ads-settings.json").string() + "' --input-script '" +
+                            (dir / "script.json").string() + "'",
+                        dir / "out.txt", dir))
+        << Read(dir / "out.txt");
+    std::string log = Read(dir / "out.txt");
+    ASSERT_NE(log.find("boost-labels: done"), std::string::npos) << log;
+    ASSERT_EQ(log.find("(tap):"), std::string::npos) << "both offers were up when tapped\n" << log;
+    std::vector<Event> events = Events(dir / "data" / "analytics" / "events.jsonl");
+    ASSERT_EQ(Count(events, "rew_paid"), 2) << "both ads were watched to their reward";
+
+    Shot adDone, timers;
+    ASSERT_TRUE(adDone.Load(dir / "ad-done.png"));
+    ASSERT_TRUE(timers.Load(dir / "timers.png"));
+    // The countdown pill (20..184 × 24..76): "Ad · done" is one line across it, nothing above
+    // or below that line, and its last word reaches the pill's right part.
+    EXPECT_GT(TextShare(adDone, 30, 38, 90, 62), 0.1f) << "\"Ad\"";
+    EXPECT_GT(TextShare(adDone, 120, 38, 180, 62), 0.1f) << "\"done\" on the same line";
+    EXPECT_LT(TextShare(adDone, 24, 26, 184, 34), 0.005f) << "no line above";
+    EXPECT_LT(TextShare(adDone, 24, 66, 184, 76), 0.005f) << "no line below";
+    // The two timers under the weapon badge (14..214, 196..240 and 246..290): the label on the
+    // left and the time on the right of one line, with a clear gap between them.
+    const std::array<int, 3> DAMAGE_RED{216, 65, 47}, LOOT_GREEN{95, 158, 58};
+    struct Timer {
+        const char* what;
+        int top;
+        std::array<int, 3> fill;
+    } pills[] = {{"x2 DMG", 196, DAMAGE_RED}, {"x2 LOOT", 246, LOOT_GREEN}};
+    for (const Timer& t : pills) {
+        SCOPED_TRACE(t.what);
+        EXPECT_GT(timers.Share(20, t.top + 4, 208, t.top + 40, t.fill, 45), 0.15f) << "the running fill";
+        EXPECT_GT(TextShare(timers, 28, t.top + 14, 100, t.top + 30), 0.08f) << "the label";
+        EXPECT_GT(TextShare(timers, 130, t.top + 14, 200, t.top + 30), 0.08f) << "the time";
+        EXPECT_LT(TextShare(timers, 108, t.top + 8, 122, t.top + 36), 0.005f) << "a gap between them";
+        EXPECT_LT(TextShare(timers, 28, t.top + 3, 200, t.top + 10), 0.005f) << "no line above";
+        EXPECT_LT(TextShare(timers, 28, t.top + 34, 200, t.top + 41), 0.005f) << "no line below";
+    }
 }
 
 } // namespace

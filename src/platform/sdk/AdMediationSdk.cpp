@@ -19,9 +19,12 @@ namespace {
 
 const char* KindName(AdMediationSdk::AdKind kind) {
     switch (kind) {
-    case AdMediationSdk::AdKind::Interstitial: return "interstitial";
-    case AdMediationSdk::AdKind::Rewarded: return "rewarded";
-    case AdMediationSdk::AdKind::Banner: return "banner";
+    case AdMediationSdk::AdKind::Interstitial:
+        return "interstitial";
+    case AdMediationSdk::AdKind::Rewarded:
+        return "rewarded";
+    case AdMediationSdk::AdKind::Banner:
+        return "banner";
     }
     return "ad";
 }
@@ -152,8 +155,9 @@ void AdMediationSdk::Load(AdKind kind, const std::string& adUnit) {
 
 bool AdMediationSdk::Fill(AdInfo& info, AdErrorInfo& error, AdKind kind, const std::string& adUnit) {
     const std::vector<MediatedNetworkInfo>& networks = settings.networks;
-    auto total = settings.completeAtOnce ? std::int64_t{0}
-                                         : static_cast<std::int64_t>(std::llround(settings.loadLatencySeconds * 1000.0));
+    auto total = settings.completeAtOnce
+                     ? std::int64_t{0}
+                     : static_cast<std::int64_t>(std::llround(settings.loadLatencySeconds * 1000.0));
     bool notReady = !initialized;
     bool forcedFailure = settings.failureMode == "alwaysFail";
     std::uniform_real_distribution<float> roll(0.0f, 1.0f);
@@ -477,8 +481,9 @@ void AdMediationSdk::EnsureOverlay() {
     Place(ctaLabel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     AddText(ctaLabel, 28, TextAnchor::MiddleCenter, {0.2f, 0.15f, 0.1f, 1})->text = "PLAY NOW";
 
+    // Wide enough for its longest text, "Ad · done", on one line.
     GameObject* countdown = CreateUiChild(full->transform, "Countdown");
-    Place(countdown, {0, 1}, {0, 1}, {20, -24}, {130, 52}, {0, 1});
+    Place(countdown, {0, 1}, {0, 1}, {20, -24}, {164, 52}, {0, 1});
     auto* countdownImage = countdown->AddComponent<Image>();
     countdownImage->sprite = sprites->pill.get();
     countdownImage->type = Image::Type::Sliced;
@@ -487,6 +492,7 @@ void AdMediationSdk::EnsureOverlay() {
     GameObject* countdownLabel = CreateUiChild(countdown->transform, "Label");
     Place(countdownLabel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     countdownText = AddText(countdownLabel, 26, TextAnchor::MiddleCenter, {1, 1, 1, 1});
+    countdownText->horizontalOverflow = HorizontalWrapMode::Overflow;
 
     GameObject* close = CreateUiChild(full->transform, "Close");
     Place(close, {1, 1}, {1, 1}, {-20, -20}, {64, 64}, {1, 1});
@@ -504,7 +510,8 @@ void AdMediationSdk::EnsureOverlay() {
 void AdMediationSdk::ShowPanel() {
     EnsureOverlay();
     if (!panel) return;
-    const HouseAdCreative& c = settings.creatives[(creativeSerial + settings.creatives.size() - 1) % settings.creatives.size()];
+    const HouseAdCreative& c =
+        settings.creatives[(creativeSerial + settings.creatives.size() - 1) % settings.creatives.size()];
     if (auto* card = panel->transform->Find("Card"))
         if (auto* image = card->gameObject()->GetComponent<Image>()) image->color = c.color;
     if (panelTitle) panelTitle->text = c.title;

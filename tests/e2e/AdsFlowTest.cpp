@@ -1,6 +1,8 @@
 // The game with its ads, headless: a player past the tutorial gets the banner once the publisher
 // layer is up, both full-screen kinds load, and a tap on the HUD's boost offer plays a rewarded
 // ad whose reward is reported — all in events.jsonl with their placements and contexts.
+#include "E2eSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -75,8 +77,8 @@ const Event* First(const std::vector<Event>& events, const std::string& name) {
 }
 
 TEST(AdsFlow, BannerLoadsAndARewardedBoostReachTheAnalyticsLog) {
-    fs::path root = fs::path(::testing::TempDir()) / "scrapwood_e2e_ads";
-    fs::remove_all(root);
+    E2e::ScratchDir scratch("scrapwood_e2e_ads");
+    const fs::path& root = scratch.path;
     fs::path data = root / "data";
     Write(data / "Saves" / "GameSaveData.json",
           R"({"resources": [{"Key": "Wood", "Amount": 12}], "completedLevel": 1, "newGame": false,
@@ -104,9 +106,9 @@ TEST(AdsFlow, BannerLoadsAndARewardedBoostReachTheAnalyticsLog) {
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Read(root / "out.txt");
 
     std::vector<Event> events = Events(data / "analytics" / "events.jsonl");
-    for (const char* name : {"networks_info", "int_fetch", "int_loaded", "waterfall_info_int_loaded", "rew_fetch",
-                             "rew_loaded", "banner_init", "banner_shown", "banner_paid", "rew_start", "rew_paid",
-                             "rew_shown"})
+    for (const char* name :
+         {"networks_info", "int_fetch", "int_loaded", "waterfall_info_int_loaded", "rew_fetch", "rew_loaded",
+          "banner_init", "banner_shown", "banner_paid", "rew_start", "rew_paid", "rew_shown"})
         EXPECT_NE(First(events, name), nullptr) << name;
     const Event* networks = First(events, "networks_info");
     ASSERT_NE(networks, nullptr);

@@ -1,5 +1,7 @@
 // The game from launch: the intro hands over to the driving level or the on-foot level by the
 // saved progress, both records are stored in their format, and an unreadable record is kept.
+#include "E2eSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,13 +42,6 @@ void Write(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-fs::path FreshDataDir(const std::string& name) {
-    fs::path d = fs::path(::testing::TempDir()) / ("scrapwood_e2e_" + name);
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
-
 RunResult Play(const fs::path& data, int frames) {
     fs::path out = data.parent_path() / (data.filename().string() + ".out");
     std::string cmd = Binary() + " --headless --frames " + std::to_string(frames) + " --fixed-dt 0.016667 --data-dir " +
@@ -79,7 +74,8 @@ std::string Member(const std::string& json, const std::string& name) {
 }
 
 TEST(BootFlow, AFirstRunGoesToTheDrivingLevelAndStoresFreshRecords) {
-    fs::path data = FreshDataDir("first_run");
+    E2e::ScratchDir dataScratch("scrapwood_e2e_first_run");
+    const fs::path data = dataScratch.path / "data";
     RunResult r = Play(data, 200);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(Has(r.output, std::string("Scene was changed to ") + DRIVING_SCENE)) << r.output;
@@ -131,13 +127,15 @@ TEST(BootFlow, AFinishedDrivingLevelGoesStraightToTheOnFootLevelAndKeepsTheProgr
     const std::string record = R"({"resources": [{"Key": "Wood", "Amount": 12}], "completedLevel": 1,
                                    "newGame": false, "tutorialCompleted": true})";
     // 1.5 s: the intro's second and the half second before activation have not both passed.
-    fs::path early = FreshDataDir("returning_early");
+    E2e::ScratchDir earlyScratch("scrapwood_e2e_returning_early");
+    const fs::path early = earlyScratch.path / "data";
     Write(early / "Saves" / "GameSaveData.json", record);
     RunResult before = Play(early, 90);
     ASSERT_EQ(before.status, 0) << before.output;
     EXPECT_FALSE(Has(before.output, "Scene was changed to")) << before.output;
 
-    fs::path data = FreshDataDir("returning");
+    E2e::ScratchDir dataScratch("scrapwood_e2e_returning");
+    const fs::path data = dataScratch.path / "data";
     Write(data / "Saves" / "GameSaveData.json", record);
     RunResult r = Play(data, 200);
     ASSERT_EQ(r.status, 0) << r.output;
@@ -151,7 +149,8 @@ TEST(BootFlow, AFinishedDrivingLevelGoesStraightToTheOnFootLevelAndKeepsTheProgr
 }
 
 TEST(BootFlow, AnUnreadableRecordIsKeptAsideAndTheGameStillStarts) {
-    fs::path data = FreshDataDir("corrupt");
+    E2e::ScratchDir dataScratch("scrapwood_e2e_corrupt");
+    const fs::path data = dataScratch.path / "data";
     const std::string broken = "{\"completedLevel\": 1,, \"tutorialCompleted\": true";
     Write(data / "Saves" / "GameSaveData.json", broken);
     RunResult r = Play(data, 200);

@@ -2,6 +2,8 @@
 // widget counting down, a rewarded skip (the ad stand-in completes at once), the claim raising
 // the axe's level; a conversion at the saw bench chosen with the slider; and an upgrade left
 // running over a restart whose wall clock is moved past its end.
+#include "E2eSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -70,8 +72,8 @@ std::string Shot(const fs::path& dir, const char* name, double t) {
 }
 
 TEST(CampFlow, UpgradePaidSkippedByAdAndClaimedRaisesTheAxe) {
-    fs::path dir = fs::path(::testing::TempDir()) / "scrapwood_e2e_camp";
-    fs::remove_all(dir);
+    E2e::ScratchDir scratch("scrapwood_e2e_camp");
+    const fs::path& dir = scratch.path;
     fs::path data = dir / "data";
     Write(data / "Saves" / "GameSaveData.json", START_SAVE);
     std::string script = std::string("[") + WALK_TO_CAMP + Shot(dir, "dialog.png", 5.0) +
@@ -97,8 +99,8 @@ TEST(CampFlow, UpgradePaidSkippedByAdAndClaimedRaisesTheAxe) {
 }
 
 TEST(CampFlow, ConversionChosenWithTheSliderIsClaimedAfterASkip) {
-    fs::path dir = fs::path(::testing::TempDir()) / "scrapwood_e2e_convert";
-    fs::remove_all(dir);
+    E2e::ScratchDir scratch("scrapwood_e2e_convert");
+    const fs::path& dir = scratch.path;
     fs::path data = dir / "data";
     Write(data / "Saves" / "GameSaveData.json",
           std::regex_replace(START_SAVE, std::regex("\"Wood\", \"Amount\": 60"), "\"Wood\", \"Amount\": 23"));
@@ -140,8 +142,8 @@ std::string LocalText(std::time_t t) {
 }
 
 TEST(CampFlow, UpgradeLeftRunningIsReadyAfterARestartPastItsEnd) {
-    fs::path dir = fs::path(::testing::TempDir()) / "scrapwood_e2e_restart";
-    fs::remove_all(dir);
+    E2e::ScratchDir scratch("scrapwood_e2e_restart");
+    const fs::path& dir = scratch.path;
     fs::path data = dir / "data";
     Write(data / "Saves" / "GameSaveData.json", START_SAVE);
     std::string log;

@@ -1,6 +1,8 @@
 // The first playable slice from launch: a returning player walks from the start to the nearest
 // small tree, chops it down, and its wood lands in the saved stock with the tree recorded as
 // destroyed.
+#include "E2eSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,8 +41,8 @@ int WoodIn(const std::string& save) {
 TEST(FirstChop, WalkingToTheNearestTreeChopsItAndBanksItsWood) {
     const char* source = std::getenv("SCRAPWOOD_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    fs::path data = fs::path(::testing::TempDir()) / "scrapwood_e2e_first_chop";
-    fs::remove_all(data);
+    E2e::ScratchDir scratch("scrapwood_e2e_first_chop");
+    const fs::path& data = scratch.path;
     Write(data / "Saves" / "GameSaveData.json",
           R"({"resources": [{"Key": "Wood", "Amount": 3}], "completedLevel": 1, "newGame": false,
               "tutorialCompleted": true})");

@@ -1,6 +1,8 @@
 // The HUD and the pause panel in the real game, on the offscreen renderer: a debug grant fills
 // the counters, the pause button opens the panel and freezes the game, a switch changes a
 // setting, resume stores the settings; both screenshots are checked region by region.
+#include "E2eSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
@@ -64,8 +66,8 @@ struct Shot {
 float Brightness(const std::array<float, 3>& c) { return (c[0] + c[1] + c[2]) / 3.0f; }
 
 TEST(HudAndPause, CountersFillThePauseFreezesAndResumeStoresTheSettings) {
-    fs::path dir = fs::path(::testing::TempDir()) / "scrapwood_e2e_hud";
-    fs::remove_all(dir);
+    E2e::ScratchDir scratch("scrapwood_e2e_hud");
+    const fs::path& dir = scratch.path;
     fs::path data = dir / "data";
     // A player past the driving level and the tutorial: the intro hands over to the HUD level.
     Write(data / "Saves" / "GameSaveData.json",

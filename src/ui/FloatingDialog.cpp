@@ -20,6 +20,7 @@ void FloatingDialog::Fields(Engine::FieldVisitor& f) {
     f("keepOnScreen", keepOnScreen);
     f("screenMarginTop", screenMarginTop);
     f("screenMarginBottom", screenMarginBottom);
+    f("screenMarginSide", screenMarginSide);
 }
 
 void FloatingDialog::SetTarget(BuildingBehaviour* building) { target = building; }
@@ -32,11 +33,15 @@ void FloatingDialog::LateUpdate() {
         Helper::ConvertWorldPositionToCanvasPosition(canvasRectTransform.Get(), building->transform()->position());
     if (keepOnScreen) {
         // Positions are relative to the canvas centre; the rectangle extends from its pivot.
-        float halfHeight = canvasRectTransform->rect().height * 0.5f;
+        // When it cannot fit, its top (or left) edge wins.
+        Engine::Vector2 half = canvasRectTransform->rect().size() * 0.5f;
         Engine::Vector2 size = rect->sizeDelta(), pivot = rect->pivot();
-        float highest = halfHeight - screenMarginTop - (1 - pivot.y) * size.y;
-        float lowest = -halfHeight + screenMarginBottom + pivot.y * size.y;
-        position.y = highest < lowest ? highest : std::min(std::max(position.y, lowest), highest);
+        float highest = half.y - screenMarginTop - (1 - pivot.y) * size.y;
+        float lowest = -half.y + screenMarginBottom + pivot.y * size.y;
+        position.y = highest < lowest ? highest : std::clamp(position.y, lowest, highest);
+        float leftmost = -half.x + screenMarginSide + pivot.x * size.x;
+        float rightmost = half.x - screenMarginSide - (1 - pivot.x) * size.x;
+        position.x = rightmost < leftmost ? leftmost : std::clamp(position.x, leftmost, rightmost);
     }
     rect->SetAnchoredPosition(position);
 }

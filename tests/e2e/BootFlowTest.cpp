@@ -30,17 +30,8 @@ std::string Binary() {
     return override ? override : SCRAPWOOD_BINARY;
 }
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+using E2e::Read;
+using E2e::Write;
 
 RunResult Play(const fs::path& data, int frames) {
     fs::path out = data.parent_path() / (data.filename().string() + ".out");

@@ -19,17 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+using E2e::Read;
+using E2e::Write;
 
 const char* START_SAVE = R"({"completedLevel": 1, "tutorialCompleted": true, "newGame": false,
  "resources": [{"Key": "Wood", "Amount": 60}, {"Key": "Metal", "Amount": 30}, {"Key": "WoodenPlanks", "Amount": 25},

@@ -179,6 +179,16 @@ struct Shot {
         auto c = Mean(x0, y0, x1, y1);
         return (c[0] + c[1] + c[2]) / 3.0f;
     }
+    // Share of near-white pixels in a box (text and knobs).
+    float WhiteShare(int x0, int y0, int x1, int y1) const {
+        int white = 0, count = 0;
+        for (int y = y0 * h / 960; y < y1 * h / 960; ++y)
+            for (int x = x0 * w / 540; x < x1 * w / 540; ++x, ++count) {
+                const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+                white += p[0] > 225 && p[1] > 225 && p[2] > 225;
+            }
+        return count ? float(white) / count : 0.0f;
+    }
     // Share of pixels in a box that are near `colour` (each channel within `tolerance`).
     float Share(int x0, int y0, int x1, int y1, std::array<int, 3> colour, int tolerance) const {
         int near = 0, count = 0;

@@ -20,17 +20,8 @@ namespace {
 // Id of the small tree north-east of the start (content/Prefabs/Level/CampMap.prefab.json).
 const char* FIRST_TREE_ID = "0a8c8214-bed3-5b34-a8cc-93826ea6b41a";
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+using E2e::Read;
+using E2e::Write;
 
 int WoodIn(const std::string& save) {
     std::smatch m;

@@ -18,50 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using E2e::Read;
+using E2e::Write;
 
-void Write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    bool Load(const fs::path& file) {
-        int n = 0;
-        unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 3);
-        if (!px) return false;
-        rgb.assign(px, px + static_cast<size_t>(w) * h * 3);
-        stbi_image_free(px);
-        return true;
-    }
-    // Mean colour of a box given in 540×960 layout pixels from the top-left.
-    std::array<float, 3> Mean(int x0, int y0, int x1, int y1) const {
-        double sum[3] = {0, 0, 0};
-        int count = 0;
-        for (int y = y0 * h / 960; y < y1 * h / 960; ++y)
-            for (int x = x0 * w / 540; x < x1 * w / 540; ++x, ++count)
-                for (int c = 0; c < 3; ++c)
-                    sum[c] += rgb[(static_cast<size_t>(y) * w + x) * 3 + c];
-        return {float(sum[0] / count), float(sum[1] / count), float(sum[2] / count)};
-    }
-    // Share of near-white pixels in a box (text and knobs).
-    float WhiteShare(int x0, int y0, int x1, int y1) const {
-        int white = 0, count = 0;
-        for (int y = y0 * h / 960; y < y1 * h / 960; ++y)
-            for (int x = x0 * w / 540; x < x1 * w / 540; ++x, ++count) {
-                const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-                white += p[0] > 225 && p[1] > 225 && p[2] > 225;
-            }
-        return float(white) / count;
-    }
-};
+using E2e::Shot;
 
 float Brightness(const std::array<float, 3>& c) { return (c[0] + c[1] + c[2]) / 3.0f; }
 

@@ -89,6 +89,18 @@ template <class T> void ShowAndFade(UIManager& ui) {
     }
 }
 
+// The on-foot scenes show the pause panel in place of the HUD while paused.
+void SwapPauseAndHud(UIManager* ui, bool paused) {
+    if (!ui) return;
+    if (paused) {
+        ui->OpenDialog<PauseDialog>();
+        ui->CloseDialog<GameplayDialog>();
+    } else {
+        ui->CloseDialog<PauseDialog>();
+        ui->OpenDialog<GameplayDialog>();
+    }
+}
+
 } // namespace
 
 // ---- Game ----------------------------------------------------------------------------------
@@ -122,17 +134,7 @@ void Game::OnInit() {
     }
 }
 
-void Game::OnPausedChanged(bool paused) {
-    UIManager* ui = Dialogs();
-    if (!ui) return;
-    if (paused) {
-        ui->OpenDialog<PauseDialog>();
-        ui->CloseDialog<GameplayDialog>();
-    } else {
-        ui->CloseDialog<PauseDialog>();
-        ui->OpenDialog<GameplayDialog>();
-    }
-}
+void Game::OnPausedChanged(bool paused) { SwapPauseAndHud(Dialogs(), paused); }
 
 // ---- CampScene -----------------------------------------------------------------------------
 CampScene* CampScene::Current() { return currentCamp.Get(); }
@@ -188,17 +190,7 @@ void CampScene::OnInit() {
     }
 }
 
-void CampScene::OnPausedChanged(bool paused) {
-    UIManager* ui = Dialogs();
-    if (!ui) return;
-    if (paused) {
-        ui->OpenDialog<PauseDialog>();
-        ui->CloseDialog<GameplayDialog>();
-    } else {
-        ui->CloseDialog<PauseDialog>();
-        ui->OpenDialog<GameplayDialog>();
-    }
-}
+void CampScene::OnPausedChanged(bool paused) { SwapPauseAndHud(Dialogs(), paused); }
 
 // ---- DrivingGame ---------------------------------------------------------------------------
 DrivingGame* DrivingGame::Current() { return currentDriving.Get(); }

@@ -83,9 +83,10 @@ struct Offline : PublisherFixture {
 
 TEST_F(Offline, StretchesCountInPiecesOfTenSecondsAndAreReportedWhenTheServerAnswers) {
     auto* server = StartOnline();
+    // A step sent in the start-up's last frame is answered as it was sent; the server goes away after.
+    world->Module<Engine::WebRequestHost>().WaitIdle(3.0);
     server->SetInfoStatus(503);
-    RunSeconds(1);
-    EXPECT_TRUE(PallixOfflineManager::isServerOffline());
+    ASSERT_TRUE(RunUntil([] { return PallixOfflineManager::isServerOffline(); }, 24));
     EXPECT_EQ(SavedOfflineTime(), 0.0f); // the first step only notes the start
     RunSeconds(11);
     float first = SavedOfflineTime();

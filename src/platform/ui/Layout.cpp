@@ -6,6 +6,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -212,6 +213,62 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) {
         else
             SetChildAlongAxis(c, axis, pos + (childSize - c.sizeDelta()[axis]) * alignment);
         pos += childSize + spacing;
+    });
+}
+
+// ---- GridLayoutGroup -----------------------------------------------------------------------
+void GridLayoutGroup::Fields(FieldVisitor& f) {
+    LayoutGroup::Fields(f);
+    f("cellSize", cellSize);
+    f("spacing", spacing);
+    f("constraint", constraint);
+    f("constraintCount", constraintCount);
+}
+
+int GridLayoutGroup::ChildCount() const {
+    int n = 0;
+    ForEachChild([&](RectTransform&) { ++n; });
+    return n;
+}
+
+int GridLayoutGroup::Columns() const {
+    int n = ChildCount();
+    int columns = 1;
+    if (constraint == Constraint::FixedColumnCount) {
+        columns = std::max(1, constraintCount);
+    } else if (const RectTransform* rt = AsRect(transform())) {
+        float inner = rt->rect().width - static_cast<float>(padding.horizontal());
+        float step = cellSize.x + spacing.x;
+        if (step > 0) columns = std::max(1, static_cast<int>(std::floor((inner + spacing.x + 0.001f) / step)));
+    }
+    return std::max(1, std::min(columns, n));
+}
+
+LayoutGroup::Sizes GridLayoutGroup::Totals(int axis) const {
+    int n = ChildCount();
+    float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+    auto span = [&](int cells) { return cells > 0 ? cells * cellSize[axis] + (cells - 1) * spacing[axis] + pad : pad; };
+    if (axis == 0) {
+        int fixed = constraint == Constraint::FixedColumnCount ? std::min(std::max(1, constraintCount), n) : 0;
+        return {span(fixed ? fixed : std::min(n, 1)), span(fixed ? fixed : n), 0};
+    }
+    int columns = Columns();
+    int rows = n > 0 ? (n + columns - 1) / columns : 0;
+    return {span(rows), span(rows), 0};
+}
+
+void GridLayoutGroup::SetCellsAlongAxis(int axis) {
+    int n = ChildCount();
+    if (n == 0) return;
+    int columns = Columns();
+    int rows = (n + columns - 1) / columns;
+    int cells = axis == 0 ? columns : rows;
+    float start = StartOffset(axis, cells * cellSize[axis] + (cells - 1) * spacing[axis]);
+    int i = 0;
+    ForEachChild([&](RectTransform& c) {
+        int index = axis == 0 ? i % columns : i / columns;
+        SetChildAlongAxis(c, axis, start + index * (cellSize[axis] + spacing[axis]), cellSize[axis]);
+        ++i;
     });
 }
 

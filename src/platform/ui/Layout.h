@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/ui/ILayoutElement.h"
 #include "platform/ui/TextAnchor.h"
 
@@ -118,6 +119,36 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
 };
+
+// Fixed-size cells in rows, left to right then top to bottom; the block of cells is placed by
+// childAlignment. Flexible fits as many columns as the width allows; FixedColumnCount uses
+// constraintCount. A row holds at most as many columns as there are children, so a short list
+// still lines up with the alignment.
+class GridLayoutGroup : public LayoutGroup {
+public:
+    enum class Constraint { Flexible, FixedColumnCount };
+    Vector2 cellSize{100, 100};
+    Vector2 spacing{0, 0};
+    Constraint constraint = Constraint::Flexible;
+    int constraintCount = 2;
+
+    void SetLayoutHorizontal() override { SetCellsAlongAxis(0); }
+    void SetLayoutVertical() override { SetCellsAlongAxis(1); }
+    void Fields(FieldVisitor& f) override;
+
+protected:
+    Sizes Totals(int axis) const override;
+
+private:
+    int ChildCount() const;
+    int Columns() const; // for the current width
+    void SetCellsAlongAxis(int axis);
+};
+
+inline EnumNames EnumNamesOf(GridLayoutGroup::Constraint) {
+    static const char* n[] = {"Flexible", "FixedColumnCount"};
+    return {n, 2};
+}
 
 // ---- ContentSizeFitter ---------------------------------------------------------------------
 class ContentSizeFitter : public Component, public ILayoutController {

@@ -34,6 +34,7 @@ void RegisterUiTypes() {
     r.Register<LayoutGroup>("Engine::LayoutGroup");
     r.Register<HorizontalLayoutGroup>("Engine::HorizontalLayoutGroup");
     r.Register<VerticalLayoutGroup>("Engine::VerticalLayoutGroup");
+    r.Register<GridLayoutGroup>("Engine::GridLayoutGroup");
     r.Register<ContentSizeFitter>("Engine::ContentSizeFitter");
     r.Register<ProceduralSprite>("Engine::ProceduralSprite");
 }

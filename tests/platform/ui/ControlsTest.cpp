@@ -127,6 +127,48 @@ TEST_F(Controls, LayoutGroupsPlaceChildrenAndFittersSizeToThem) {
     EXPECT_NEAR(a->rect().width, 100, 1e-3);
 }
 
+TEST_F(Controls, GridLayoutFillsRowsAndCentresAShortList) {
+    RectTransform* grid = MakeRect(canvasRect, "Grid", {270, 480}, {440, 180});
+    auto* g = grid->gameObject()->AddComponent<GridLayoutGroup>();
+    g->cellSize = {80, 80};
+    g->spacing = {10, 10};
+    g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    g->constraintCount = 5;
+    g->childAlignment = TextAnchor::UpperCenter;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 7; ++i)
+        cells.push_back(MakeRect(grid, "Cell" + std::to_string(i), {0, 0}, {30, 30}));
+    LayoutRebuilder::ForceRebuildLayoutImmediate(grid);
+    // The grid spans x 50..490 and y 390..570; five cells fill its width, the rest start row two.
+    struct Case {
+        int cell;
+        float left, top;
+    } cases[] = {{0, 50, 570}, {4, 410, 570}, {5, 50, 480}, {6, 140, 480}};
+    for (const Case& c : cases) {
+        Vector3 corners[4];
+        cells[c.cell]->GetWorldCorners(corners);
+        EXPECT_NEAR(corners[0].x, c.left, 1e-3) << "cell " << c.cell;
+        EXPECT_NEAR(corners[1].y, c.top, 1e-3) << "cell " << c.cell;
+        EXPECT_NEAR(cells[c.cell]->rect().width, 80, 1e-3) << "cells take the cell size";
+    }
+    EXPECT_NEAR(g->preferredHeight(), 170, 1e-3);
+
+    // Three cells are one row of three, centred; a flexible grid fits what the width allows.
+    for (int i = 3; i < 7; ++i)
+        cells[i]->gameObject()->SetActive(false);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(grid);
+    Vector3 corners[4];
+    cells[0]->GetWorldCorners(corners);
+    EXPECT_NEAR(corners[0].x, 50 + (440 - 260) * 0.5f, 1e-3);
+    for (int i = 3; i < 7; ++i)
+        cells[i]->gameObject()->SetActive(true);
+    g->constraint = GridLayoutGroup::Constraint::Flexible;
+    g->cellSize = {100, 100};
+    LayoutRebuilder::ForceRebuildLayoutImmediate(grid);
+    cells[4]->GetWorldCorners(corners);
+    EXPECT_NEAR(corners[1].y, 570 - 110, 1e-3) << "four columns of 100 fit in 440";
+}
+
 TEST_F(Controls, ScrollRectDragsCoastsAndSpringsBack) {
     RectTransform* view = MakeRect(canvasRect, "Scroll", {270, 480}, {200, 200});
     view->gameObject()->AddComponent<Image>();

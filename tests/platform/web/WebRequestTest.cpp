@@ -1,14 +1,14 @@
 // Web requests against servers on 127.0.0.1: a cpp-httplib server for answers, and raw
 // sockets for a server that never answers and for a refused connection.
-#include "platform/core/Core.h"
 #include "platform/web/WebRequest.h"
+#include "platform/core/Core.h"
 #include "platform/web/WebRequestHost.h"
 #include "platform/web/WebTransfer.h"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
-#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -47,6 +47,13 @@ private:
     int fd = -1;
 };
 
+// stop() only ends a server whose accept loop already runs: a test that ends quickly must not
+// stop it before then, or the join waits for good.
+void WaitUntilListening(const httplib::Server& server) {
+    for (int i = 0; i < 5000 && !server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 struct Web : ::testing::Test {
     httplib::Server server;
     std::thread serverThread;
@@ -60,7 +67,8 @@ struct Web : ::testing::Test {
 
     static void SetUpTestSuite() {
         // A proxy from the environment must not stand between the test and its local server.
-        for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(v);
+        for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            ::unsetenv(v);
     }
 
     Web() {
@@ -83,6 +91,7 @@ struct Web : ::testing::Test {
         server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/mobile/info"); });
         port = server.bind_to_any_port("127.0.0.1");
         serverThread = std::thread([this] { server.listen_after_bind(); });
+        WaitUntilListening(server);
     }
     ~Web() override {
         server.stop();
@@ -161,7 +170,8 @@ TEST_F(Web, FailuresHaveTheirKindAndLogNeitherHeadersNorQuery) {
         std::string error;
     };
     const Case cases[] = {
-        {"missing page", Url("/nowhere?device_id=secret-id"), 5, WebResult::ProtocolError, 404, "HTTP/1.1 404 Not Found"},
+        {"missing page", Url("/nowhere?device_id=secret-id"), 5, WebResult::ProtocolError, 404,
+         "HTTP/1.1 404 Not Found"},
         {"no token", Url("/mobile/info?device_id=secret-id"), 5, WebResult::ProtocolError, 401, ""},
         {"refused", refused.Url("/table/info?device_id=secret-id"), 5, WebResult::ConnectionError, 0, ""},
         {"no answer", silent.Url("/table/info?device_id=secret-id"), 0.3, WebResult::Timeout, 0, ""},
@@ -283,7 +293,8 @@ TEST_F(Web, HeadersThatWouldSplitTheRequestAreRefused) {
     EXPECT_FALSE(r.SetRequestHeader("", "v"));
     EXPECT_TRUE(r.SetRequestHeader("authorization", "Bearer 1"));
     EXPECT_TRUE(r.SetRequestHeader("Authorization", "Bearer 2")); // replaces, whatever the case
-    for (auto& e : log.Entries()) EXPECT_EQ(e.message.find("eyJ"), std::string::npos) << e.message;
+    for (auto& e : log.Entries())
+        EXPECT_EQ(e.message.find("eyJ"), std::string::npos) << e.message;
     EXPECT_EQ(log.Count(LogLevel::Error), 3);
 
     auto sent = InfoRequest();
@@ -300,7 +311,8 @@ TEST_F(Web, HttpsRefusesAnUntrustedCertificate) {
     X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(cert, name);
     X509_set_pubkey(cert, key);
     ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
@@ -315,6 +327,7 @@ TEST_F(Web, HttpsRefusesAnUntrustedCertificate) {
         });
         int tlsPort = tls.bind_to_any_port("127.0.0.1");
         std::thread t([&] { tls.listen_after_bind(); });
+        WaitUntilListening(tls);
         WebRequest request("GET", "https://127.0.0.1:" + std::to_string(tlsPort) + "/mobile/info");
         request.SetRequestHeader("Authorization", TOKEN);
         EXPECT_EQ(WebRequest::SendBlocking(request, 5), WebResult::ConnectionError);
@@ -329,12 +342,14 @@ TEST_F(Web, HttpsRefusesAnUntrustedCertificate) {
 
 TEST(WebUrlForLog, DropsQueryFragmentAndUserInfo) {
     const std::pair<const char*, const char*> cases[] = {
-        {"https://api.example.org/mobile/configs/abc/1.0?request_id=1&device_id=2", "https://api.example.org/mobile/configs/abc/1.0"},
+        {"https://api.example.org/mobile/configs/abc/1.0?request_id=1&device_id=2",
+         "https://api.example.org/mobile/configs/abc/1.0"},
         {"https://user:pass@host:8443/p#frag", "https://host:8443/p"},
         {"http://host?x=1", "http://host"},
         {"http://127.0.0.1:80/a@b/c", "http://127.0.0.1:80/a@b/c"},
     };
-    for (auto& [in, out] : cases) EXPECT_EQ(WebDetail::UrlForLog(in), out) << in;
+    for (auto& [in, out] : cases)
+        EXPECT_EQ(WebDetail::UrlForLog(in), out) << in;
 }
 
 } // namespace

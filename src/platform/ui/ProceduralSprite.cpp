@@ -221,6 +221,221 @@ void PaintTruck(Icon& i, const Color& body) {
     }
 }
 
+// ---- destructible object icons ------------------------------------------------------------
+// The world's objects as the weapon screens show them: the same colours as their models, a warm
+// dark outline, light from the upper left.
+const unsigned OUTLINE = 0x2e2014;
+
+// The metal wrecks take fillColor; white (the field's default) keeps their world rust.
+Color PaintOr(const Color& fill, unsigned fallback) { return fill == Color{1, 1, 1, 1} ? Hex(fallback) : fill; }
+
+void PaintPineTree(Icon& i) {
+    Color needles = Hex(0x4f7a35), light = Hex(0x6f9e48), bark = Hex(0x6e4a2a), dark = Hex(OUTLINE);
+    i.c.PaintOutlined([&](Vector2 p) { return Box(p, i.P(64, 24), {i.L(10), i.L(16)}, i.L(2)); }, bark, dark, i.L(4));
+    struct Tier {
+        float bottom, top, half;
+    };
+    for (Tier t : {Tier{34, 78, 44}, Tier{58, 100, 35}, Tier{82, 120, 25}}) {
+        std::vector<Vector2> tri{i.P(64 - t.half, t.bottom), i.P(64 + t.half, t.bottom), i.P(64, t.top)};
+        i.c.PaintOutlined([&](Vector2 p) { return Convex(p, tri) - i.L(3); }, needles, dark, i.L(4));
+        std::vector<Vector2> lit{i.P(64 - t.half + 14, t.bottom + 4), i.P(60, t.bottom + 4), i.P(60, t.top - 14)};
+        i.c.Paint([&](Vector2 p) { return Convex(p, lit) - i.L(1); }, light);
+    }
+}
+
+void PaintBigTree(Icon& i) {
+    Color leaves = Hex(0x5c8a3c), shade = Hex(0x4f7a35), light = Hex(0x7aa84f), bark = Hex(0x6e4a2a),
+          dark = Hex(OUTLINE);
+    // The trunk flares into roots: two convex pieces.
+    std::vector<Vector2> stem{i.P(56, 16), i.P(72, 16), i.P(74, 62), i.P(54, 62)};
+    std::vector<Vector2> roots{i.P(40, 8), i.P(88, 8), i.P(72, 26), i.P(56, 26)};
+    auto trunkSdf = [&](Vector2 p) { return std::min(Convex(p, stem), Convex(p, roots)) - i.L(2); };
+    i.c.PaintOutlined(trunkSdf, bark, dark, i.L(4));
+    auto crown = [&](Vector2 p) {
+        float d = Circle(p, i.P(64, 78), i.L(30));
+        d = std::min(d, Circle(p, i.P(30, 70), i.L(22)));
+        d = std::min(d, Circle(p, i.P(98, 70), i.L(22)));
+        d = std::min(d, Circle(p, i.P(42, 96), i.L(24)));
+        d = std::min(d, Circle(p, i.P(86, 96), i.L(24)));
+        return std::min(d, Circle(p, i.P(64, 104), i.L(20)));
+    };
+    i.c.PaintOutlined(crown, leaves, dark, i.L(4));
+    i.c.Paint([&](Vector2 p) { return std::max(crown(p) + i.L(1), -Circle(p, i.P(52, 104), i.L(50))); }, shade);
+    for (Vector3 b : {Vector3{40, 100, 9}, Vector3{60, 110, 7}, Vector3{28, 78, 6}})
+        i.c.Paint([&](Vector2 p) { return Circle(p, i.P(b.x, b.y), i.L(b.z)); }, light);
+}
+
+void PaintBush(Icon& i) {
+    Color leaves = Hex(0x5c8a3c), shade = Hex(0x4f7a35), light = Hex(0x7aa84f), berry = Hex(0xc8503a),
+          dark = Hex(OUTLINE);
+    auto bush = [&](Vector2 p) {
+        float d = Circle(p, i.P(64, 62), i.L(30));
+        d = std::min(d, Circle(p, i.P(30, 46), i.L(24)));
+        d = std::min(d, Circle(p, i.P(98, 46), i.L(24)));
+        d = std::min(d, Circle(p, i.P(46, 36), i.L(20)));
+        d = std::min(d, Circle(p, i.P(82, 36), i.L(20)));
+        return std::max(d, i.P(0, 20).y - p.y); // sits flat on the ground
+    };
+    i.c.PaintOutlined(bush, leaves, dark, i.L(4));
+    i.c.Paint([&](Vector2 p) { return std::max(bush(p) + i.L(1), -Circle(p, i.P(54, 80), i.L(52))); }, shade);
+    for (Vector3 b : {Vector3{44, 70, 8}, Vector3{60, 80, 6}, Vector3{22, 54, 5}})
+        i.c.Paint([&](Vector2 p) { return Circle(p, i.P(b.x, b.y), i.L(b.z)); }, light);
+    for (Vector2 b : {Vector2{76, 66}, Vector2{94, 50}, Vector2{52, 44}, Vector2{82, 36}})
+        i.c.PaintOutlined([&](Vector2 p) { return Circle(p, i.P(b.x, b.y), i.L(4.5f)); }, berry, dark, i.L(2));
+}
+
+void PaintCrate(Icon& i) {
+    Color wood = Hex(0xc8955a), frame = Hex(0x9c6b3c), seam = Hex(0x6e4a2a), nail = Hex(0x4a4e52), dark = Hex(OUTLINE);
+    auto outer = [&](Vector2 p) { return Box(p, i.P(64, 62), {i.L(50), i.L(50)}, i.L(5)); };
+    auto inner = [&](Vector2 p) { return Box(p, i.P(64, 62), {i.L(36), i.L(36)}, i.L(2)); };
+    i.c.PaintOutlined(outer, frame, dark, i.L(4));
+    i.c.PaintOutlined(inner, wood, seam, i.L(2.5f));
+    for (float y : {50.0f, 74.0f})
+        i.c.Paint([&](Vector2 p) { return std::max(Segment(p, i.P(20, y), i.P(108, y), i.L(1.4f)), inner(p)); }, seam);
+    i.c.PaintOutlined(
+        [&](Vector2 p) { return std::max(Segment(p, i.P(24, 22), i.P(104, 102), i.L(8)), inner(p) + i.L(1)); }, frame,
+        seam, i.L(2.5f));
+    for (Vector2 n : {Vector2{22, 20}, Vector2{106, 20}, Vector2{22, 104}, Vector2{106, 104}})
+        i.c.Paint([&](Vector2 p) { return Circle(p, i.P(n.x, n.y), i.L(3.5f)); }, nail);
+}
+
+void PaintBarricade(Icon& i) {
+    Color post = Hex(0x6e4a2a), plank = Hex(0xc8955a), grain = Hex(0xa8773f), nail = Hex(0x4a4e52), dark = Hex(OUTLINE);
+    for (float x : {28.0f, 100.0f})
+        i.c.PaintOutlined(
+            [&](Vector2 p) {
+                return Box(p, i.P(x, 58), {i.L(10), i.L(48)}, i.L(3));
+            },
+            post, dark, i.L(4));
+    for (float a : {30.0f, -30.0f}) {
+        i.c.PaintOutlined(
+            [&](Vector2 p) {
+                return Box(p, i.P(64, 62), {i.L(60), i.L(11)}, i.L(3), a);
+            },
+            plank, dark, i.L(4));
+        float rad = a * Mathf::Deg2Rad;
+        Vector2 dir{std::cos(rad), std::sin(rad)};
+        i.c.Paint(
+            [&](Vector2 p) { return Segment(p, i.P(64, 64) - dir * i.L(40), i.P(64, 64) - dir * i.L(8), i.L(1.3f)); },
+            grain);
+    }
+    for (Vector2 n : {Vector2{28, 34}, Vector2{100, 34}, Vector2{28, 90}, Vector2{100, 90}})
+        i.c.Paint([&](Vector2 p) { return Circle(p, i.P(n.x, n.y), i.L(3.5f)); }, nail);
+}
+
+void PaintFence(Icon& i) {
+    Color rail = Hex(0x9c6b3c), picket = Hex(0xc8955a), grain = Hex(0xa8773f), nail = Hex(0x4a4e52),
+          dark = Hex(OUTLINE);
+    for (float y : {40.0f, 84.0f})
+        i.c.PaintOutlined([&](Vector2 p) { return Box(p, i.P(64, y), {i.L(58), i.L(7)}, i.L(2)); }, rail, dark, i.L(4));
+    for (float x : {22.0f, 50.0f, 78.0f, 106.0f}) {
+        std::vector<Vector2> board{i.P(x - 7, 10), i.P(x + 7, 10), i.P(x + 7, 100), i.P(x, 112), i.P(x - 7, 100)};
+        i.c.PaintOutlined([&](Vector2 p) { return Convex(p, board) - i.L(1); }, picket, dark, i.L(3.5f));
+        i.c.Paint([&](Vector2 p) { return Segment(p, i.P(x - 2, 20), i.P(x - 2, 70), i.L(1.2f)); }, grain);
+        for (float y : {40.0f, 84.0f})
+            i.c.Paint([&](Vector2 p) { return Circle(p, i.P(x, y), i.L(3)); }, nail);
+    }
+}
+
+void PaintLogStack(Icon& i) {
+    Color bark = Hex(0x9c6b3c), barkDark = Hex(0x6e4a2a), cut = Hex(0xd8b07a), ring = Hex(0xa8773f),
+          dark = Hex(OUTLINE);
+    const float r = 17;
+    const Vector2 ends[6] = {{24, 26}, {58, 26}, {92, 26}, {41, 56}, {75, 56}, {58, 86}};
+    // Bark running back up-right first, so every cut end sits in front of all the bark.
+    for (Vector2 e : ends)
+        i.c.PaintOutlined([&](Vector2 p) { return Segment(p, i.P(e.x, e.y), i.P(e.x + 10, e.y + 8), i.L(r)); },
+                          barkDark, dark, i.L(4));
+    for (Vector2 e : ends) {
+        i.c.PaintOutlined([&](Vector2 p) { return Circle(p, i.P(e.x, e.y), i.L(r)); }, bark, dark, i.L(4));
+        i.c.Paint([&](Vector2 p) { return Circle(p, i.P(e.x, e.y), i.L(r - 5)); }, cut);
+        i.c.Paint([&](Vector2 p) { return std::fabs(Circle(p, i.P(e.x, e.y), i.L(7))) - i.L(1.3f); }, ring);
+        i.c.Paint([&](Vector2 p) { return Circle(p, i.P(e.x, e.y), i.L(2.5f)); }, ring);
+    }
+}
+
+void PaintTirePile(Icon& i) {
+    Color rubber = Hex(0x2b2b2b), tread = Hex(0x474747), shine = Hex(0x5c5c5c), hole = Hex(0x111111),
+          dark = Hex(0x151515);
+    const float ys[3] = {24, 50, 76}, xs[3] = {62, 67, 61};
+    for (int k = 0; k < 3; ++k) {
+        Vector2 c = i.P(xs[k], ys[k]);
+        i.c.PaintOutlined([&](Vector2 p) { return Box(p, c, {i.L(46), i.L(13)}, i.L(11)); }, rubber, dark, i.L(3));
+        for (int t = -3; t <= 3; ++t)
+            i.c.Paint(
+                [&](Vector2 p) {
+                    return Box(p, c + Vector2{t * i.L(12), 0}, {i.L(2.5f), i.L(8)}, i.L(1.2f));
+                },
+                tread);
+        i.c.Paint(
+            [&](Vector2 p) {
+                return Segment(p, c + Vector2{-i.L(34), i.L(8)}, c + Vector2{-i.L(12), i.L(8)}, i.L(1.6f));
+            },
+            shine);
+    }
+    // The top tyre shows its face: a flattened ring round the hole.
+    Vector2 top = i.P(xs[2], 89);
+    auto ellipse = [&](Vector2 p, float rx, float ry) {
+        // |q| - 1 over its gradient: close to the true distance near the edge, so the rim stays sharp.
+        Vector2 q = (p - top) / Vector2{rx, ry};
+        float len = std::max(glm::length(q), 1e-4f);
+        return (len - 1) / std::max(glm::length(q / (len * Vector2{rx, ry})), 1e-6f);
+    };
+    i.c.PaintOutlined([&](Vector2 p) { return ellipse(p, i.L(45), i.L(15)); }, rubber, dark, i.L(3));
+    i.c.Paint([&](Vector2 p) { return std::fabs(ellipse(p, i.L(34), i.L(10.5f))) - i.L(1.5f); }, tread);
+    i.c.Paint([&](Vector2 p) { return ellipse(p, i.L(22), i.L(6.5f)); }, hole);
+}
+
+void PaintWreckedCar(Icon& i, const Color& fill) {
+    Color body = PaintOr(fill, 0x8a5a44), rust = Hex(0x6a3f2e), cabin = Hex(0x7d8288), glass = Hex(0x2d3a44),
+          crack = Hex(0xc4c9ce), rubber = Hex(0x2b2b2b), hub = Hex(0x7d8288), dark = Hex(0x1e140c);
+    std::vector<Vector2> roof{i.P(26, 56), i.P(98, 56), i.P(84, 86), i.P(44, 92)}; // dented, leaning back
+    i.c.PaintOutlined([&](Vector2 p) { return Convex(p, roof) - i.L(3); }, cabin, dark, i.L(4));
+    std::vector<Vector2> rear{i.P(36, 60), i.P(60, 60), i.P(60, 84), i.P(46, 86)};
+    std::vector<Vector2> front{i.P(68, 60), i.P(90, 60), i.P(80, 80), i.P(68, 82)};
+    i.c.Paint([&](Vector2 p) { return Convex(p, rear) - i.L(1); }, glass);
+    i.c.Paint([&](Vector2 p) { return Convex(p, front) - i.L(1); }, glass);
+    for (Vector2 end : {Vector2{70, 78}, Vector2{84, 72}, Vector2{72, 62}, Vector2{86, 62}})
+        i.c.Paint([&](Vector2 p) { return Segment(p, i.P(78, 68), i.P(end.x, end.y), i.L(1.3f)); }, crack);
+    auto shell = [&](Vector2 p) { return Box(p, i.P(64, 44), {i.L(58), i.L(16)}, i.L(8), -3); };
+    i.c.PaintOutlined(shell, body, dark, i.L(4));
+    for (Vector3 r : {Vector3{30, 50, 7}, Vector3{96, 38, 9}, Vector3{60, 36, 5}})
+        i.c.Paint([&](Vector2 p) { return std::max(Circle(p, i.P(r.x, r.y), i.L(r.z)), shell(p) + i.L(1)); }, rust);
+    i.c.Paint([&](Vector2 p) { return Segment(p, i.P(64, 58), i.P(63, 34), i.L(1.5f)); }, dark);
+    i.c.PaintOutlined([&](Vector2 p) { return Circle(p, i.P(34, 28), i.L(14)); }, rubber, dark, i.L(3));
+    i.c.Paint([&](Vector2 p) { return Circle(p, i.P(34, 28), i.L(5.5f)); }, hub);
+    // The front wheel is flat.
+    i.c.PaintOutlined([&](Vector2 p) { return Box(p, i.P(96, 22), {i.L(16), i.L(9)}, i.L(8)); }, rubber, dark, i.L(3));
+    i.c.Paint([&](Vector2 p) { return Circle(p, i.P(96, 25), i.L(5)); }, hub);
+}
+
+void PaintContainer(Icon& i, const Color& fill) {
+    Color body = PaintOr(fill, 0x8a5a44), rib = Hex(0x6a3f2e), lit = Hex(0xa87458), trim = Hex(0x7d8288),
+          bolt = Hex(0xc4c9ce), dark = Hex(0x1e140c);
+    auto shell = [&](Vector2 p) { return Box(p, i.P(64, 60), {i.L(58), i.L(36)}, i.L(4)); };
+    i.c.PaintOutlined(shell, body, dark, i.L(4));
+    for (float x = 16; x <= 84; x += 11) {
+        i.c.Paint([&](Vector2 p) { return Box(p, i.P(x + 2, 60), {i.L(2.5f), i.L(26)}, i.L(1)); }, rib);
+        i.c.Paint([&](Vector2 p) { return Box(p, i.P(x - 2, 60), {i.L(1.5f), i.L(26)}, i.L(1)); }, lit);
+    }
+    for (float y : {92.0f, 28.0f})
+        i.c.PaintOutlined([&](Vector2 p) { return Box(p, i.P(64, y), {i.L(58), i.L(4)}, i.L(2)); }, trim, dark, i.L(2));
+    // Door end: locking bars with their handles.
+    for (float x : {98.0f, 112.0f}) {
+        i.c.PaintOutlined(
+            [&](Vector2 p) {
+                return Box(p, i.P(x, 60), {i.L(2.5f), i.L(28)}, i.L(1));
+            },
+            trim, dark, i.L(1.5f));
+        i.c.PaintOutlined(
+            [&](Vector2 p) {
+                return Box(p, i.P(x - 4, 54), {i.L(5), i.L(3)}, i.L(1));
+            },
+            bolt, dark, i.L(1.5f));
+    }
+    i.c.Paint([&](Vector2 p) { return Segment(p, i.P(92, 32), i.P(92, 88), i.L(1.5f)); }, dark);
+}
+
 } // namespace
 
 // ---- ProceduralSprite ----------------------------------------------------------------------
@@ -289,6 +504,36 @@ void ProceduralSprite::Generate() {
             break;
         case Shape::Truck:
             PaintTruck(icon, fillColor);
+            break;
+        case Shape::PineTree:
+            PaintPineTree(icon);
+            break;
+        case Shape::BigTree:
+            PaintBigTree(icon);
+            break;
+        case Shape::Bush:
+            PaintBush(icon);
+            break;
+        case Shape::Crate:
+            PaintCrate(icon);
+            break;
+        case Shape::Barricade:
+            PaintBarricade(icon);
+            break;
+        case Shape::Fence:
+            PaintFence(icon);
+            break;
+        case Shape::LogStack:
+            PaintLogStack(icon);
+            break;
+        case Shape::TirePile:
+            PaintTirePile(icon);
+            break;
+        case Shape::WreckedCar:
+            PaintWreckedCar(icon, fillColor);
+            break;
+        case Shape::Container:
+            PaintContainer(icon, fillColor);
             break;
         default:
             break;

@@ -1,9 +1,12 @@
 // ProceduralSprite: a UI sprite painted at load from a shape description, so the repository
 // needs no image files: rounded panels (nine-sliced by their corner radius), circles, rings
-// and the game's icons (log, metal plate, planks, gear, tire, pause, arrow, padlock, axe, truck), drawn
-// from anti-aliased distance-field primitives into the sprite's own texture.
-// Panels, circles, rings, pause and arrow are white (the Image colour tints them); the
-// resource icons carry their own colours; the axe's head and the truck's body take fillColor.
+// and the game's icons (log, metal plate, planks, gear, tire, pause, arrow, padlock, axe, truck, and
+// the destructible objects: pine, big tree, bush, crate, barricade, fence, log stack, tyre pile,
+// wrecked car, container), drawn from anti-aliased distance-field primitives into the sprite's own
+// texture. Panels, circles, rings, pause and arrow are white (the Image colour tints them); the
+// resource and object icons carry their own colours; the axe's head and the truck's body take
+// fillColor, and so do the wrecked car's and the container's bodies (left white, they keep their
+// world rust).
 #pragma once
 
 #include "platform/core/Fields.h"
@@ -16,7 +19,31 @@ namespace Engine {
 
 class ProceduralSprite : public Sprite {
 public:
-    enum class Shape { RoundedRect, Circle, Ring, Log, Plate, Planks, Gear, Tire, Pause, Arrow, Padlock, Axe, Truck };
+    enum class Shape {
+        RoundedRect,
+        Circle,
+        Ring,
+        Log,
+        Plate,
+        Planks,
+        Gear,
+        Tire,
+        Pause,
+        Arrow,
+        Padlock,
+        Axe,
+        Truck,
+        PineTree,
+        BigTree,
+        Bush,
+        Crate,
+        Barricade,
+        Fence,
+        LogStack,
+        TirePile,
+        WreckedCar,
+        Container,
+    };
 
     Shape shape = Shape::RoundedRect;
     int width = 64; // texture pixels
@@ -41,9 +68,11 @@ private:
 };
 
 inline EnumNames EnumNamesOf(ProceduralSprite::Shape) {
-    static const char* n[] = {"RoundedRect", "Circle", "Ring",  "Log",   "Plate",  "Planks",
-                              "Gear",        "Tire",   "Pause", "Arrow", "Padlock", "Axe", "Truck"};
-    return {n, 13};
+    static const char* n[] = {"RoundedRect", "Circle",   "Ring",     "Log",        "Plate",    "Planks",
+                              "Gear",        "Tire",     "Pause",    "Arrow",      "Padlock",  "Axe",
+                              "Truck",       "PineTree", "BigTree",  "Bush",       "Crate",    "Barricade",
+                              "Fence",       "LogStack", "TirePile", "WreckedCar", "Container"};
+    return {n, static_cast<int>(sizeof(n) / sizeof(n[0]))};
 }
 
 } // namespace Engine

@@ -111,9 +111,10 @@ TEST_F(Graphics, SlicedImagesKeepTheirBordersAndPanelsComeFromShapes) {
     const auto& small = img->Mesh({0, 0, 20, 20}, 1);
     EXPECT_NEAR(small[0].pos[2].x - small[0].pos[0].x, 10, 1e-4);
 
-    for (auto shape : {ProceduralSprite::Shape::Log, ProceduralSprite::Shape::Plate, ProceduralSprite::Shape::Planks,
-                       ProceduralSprite::Shape::Gear, ProceduralSprite::Shape::Tire, ProceduralSprite::Shape::Pause,
-                       ProceduralSprite::Shape::Arrow, ProceduralSprite::Shape::Padlock}) {
+    using S = ProceduralSprite::Shape;
+    for (auto shape : {S::Log,       S::Plate, S::Planks,   S::Gear,     S::Tire,       S::Pause,    S::Arrow,
+                       S::Padlock,   S::Axe,   S::Truck,    S::PineTree, S::BigTree,    S::Bush,     S::Crate,
+                       S::Barricade, S::Fence, S::LogStack, S::TirePile, S::WreckedCar, S::Container}) {
         ProceduralSprite icon;
         icon.shape = shape;
         icon.width = icon.height = 64;
@@ -124,8 +125,14 @@ TEST_F(Graphics, SlicedImagesKeepTheirBordersAndPanelsComeFromShapes) {
                 opaque += icon.texture->GetPixel(x, y).a > 128;
         EXPECT_GT(opaque, 400) << "icon " << static_cast<int>(shape) << " paints something";
         EXPECT_LT(opaque, 64 * 64 - 200) << "icon " << static_cast<int>(shape) << " leaves a margin";
-        EXPECT_EQ(icon.texture->GetPixel(0, 63).a, 0) << "icon " << static_cast<int>(shape);
+        for (Vector2 corner : {Vector2{0, 0}, Vector2{63, 0}, Vector2{0, 63}, Vector2{63, 63}})
+            EXPECT_EQ(icon.texture->GetPixel(corner.x, corner.y).a, 0) << "icon " << static_cast<int>(shape);
     }
+    // Content names every shape, in order.
+    EnumNames names = EnumNamesOf(S{});
+    ASSERT_EQ(names.count, static_cast<int>(S::Container) + 1);
+    EXPECT_STREQ(names.names[static_cast<int>(S::PineTree)], "PineTree");
+    EXPECT_STREQ(names.names[static_cast<int>(S::Container)], "Container");
 }
 
 TEST_F(Graphics, TextMeasuresWrapsAlignsAndColours) {

@@ -68,6 +68,7 @@ std::string ActionProgressFloatingInfo::TimerText(int secondsLeft) {
 
 void ActionProgressFloatingInfo::Fields(Engine::FieldVisitor& f) {
     Component::Fields(f);
+    screenMargins.Fields(f);
     f.Required("upgradeInfo", upgradeInfo);
     f("infoRect", infoRect);
     f.Required("progressBar", progressBar);
@@ -210,7 +211,9 @@ void ActionProgressFloatingInfo::Process() {
 
     if (rectTransform && canvasRectTransform)
         rectTransform->SetAnchoredPosition(
-            Helper::ConvertWorldPositionToCanvasPosition(canvasRectTransform.Get(), building->transform()->position()));
+            screenMargins.Apply(*canvasRectTransform, *rectTransform,
+                                Helper::ConvertWorldPositionToCanvasPosition(canvasRectTransform.Get(),
+                                                                             building->transform()->position())));
 
     if (running) {
         if (progressBar) progressBar->SetDirectValue(p);

@@ -9,6 +9,7 @@
 #include "platform/core/Event.h"
 #include "platform/tween/AnimationCurve.h"
 
+#include "ui/ScreenMargins.h"
 #include <string>
 
 namespace Engine {
@@ -55,6 +56,8 @@ public:
     void Process();
 
     void Fields(Engine::FieldVisitor& f) override;
+
+    ScreenMargins screenMargins; // held clear of the HUD and the banner
 
 protected:
     void Awake() override;

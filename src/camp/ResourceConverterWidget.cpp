@@ -24,6 +24,7 @@ namespace Framework {
 
 void ResourceConverterWidget::Fields(Engine::FieldVisitor& f) {
     Component::Fields(f);
+    screenMargins.Fields(f);
     f.Required("convertSlider", convertSlider);
     f("fromImage", fromImage);
     f("toImage", toImage);
@@ -101,8 +102,9 @@ void ResourceConverterWidget::UpdateVisual(int, int) { UpdateResourceConversion(
 void ResourceConverterWidget::LateUpdate() {
     BuildingBehaviour* building = attachedToBuilding.Get();
     if (!building || !rectTransform || !canvasRectTransform) return;
-    rectTransform->SetAnchoredPosition(
-        Helper::ConvertWorldPositionToCanvasPosition(canvasRectTransform.Get(), building->transform()->position()));
+    rectTransform->SetAnchoredPosition(screenMargins.Apply(
+        *canvasRectTransform, *rectTransform,
+        Helper::ConvertWorldPositionToCanvasPosition(canvasRectTransform.Get(), building->transform()->position())));
 }
 
 void ResourceConverterWidget::Unbind() {

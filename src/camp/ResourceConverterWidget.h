@@ -6,6 +6,7 @@
 #include "app/IPoolable.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "ui/ScreenMargins.h"
 
 namespace Engine {
 class Image;
@@ -38,6 +39,8 @@ public:
     void UpdateVisual(int old, int amount);
 
     void Fields(Engine::FieldVisitor& f) override;
+
+    ScreenMargins screenMargins; // held clear of the HUD and the banner
 
 protected:
     void Awake() override;

@@ -62,8 +62,9 @@ TEST_F(Graphics, FilledImagesShowTheirFillAmount) {
         std::string what = std::to_string(static_cast<int>(c.method)) + "/" + std::to_string(c.origin) + " at " +
                            std::to_string(c.amount);
         // A radial 0.8 of a non-square rectangle is not 80 % of its area; check area only where exact.
-        if (!(c.method == Image::FillMethod::Radial360 && c.amount == 0.8f))
+        if (!(c.method == Image::FillMethod::Radial360 && c.amount == 0.8f)) {
             EXPECT_NEAR(Area(quads), c.area, 0.5f) << what;
+        }
         if (c.amount == 0) {
             EXPECT_TRUE(quads.empty()) << what;
             continue;

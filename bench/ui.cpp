@@ -25,6 +25,8 @@ namespace {
 std::atomic<long long> allocations{0};
 }
 
+// Our operator new is malloc-backed, so free() is the matching release.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;

@@ -150,7 +150,9 @@ TEST_F(Bar, TheFirstAssignmentAlwaysAppliesThenSmallChangesAreIgnored) {
             bar->SetValue(s.set);
         EXPECT_EQ(changes.size(), before + (s.applies ? 1 : 0));
         EXPECT_FLOAT_EQ(bar->Value(), s.stored);
-        if (s.applies) EXPECT_EQ(changes.back().second, s.direct);
+        if (s.applies) {
+            EXPECT_EQ(changes.back().second, s.direct);
+        }
     }
     EXPECT_EQ(fill->anchorMax().x, 0.0f);
 }

@@ -45,7 +45,10 @@ bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
                    " couldn't be loaded because it is not in the build list");
         return false;
     }
-    PendingLoad load{std::make_shared<AsyncOperation>(), buildIndex, mode};
+    PendingLoad load;
+    load.op = std::make_shared<AsyncOperation>();
+    load.buildIndex = buildIndex;
+    load.mode = mode;
     if (!Build(load)) return false;
     Activate(load);
     return true;
@@ -57,7 +60,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
                    " couldn't be loaded because it is not in the build list");
         return nullptr;
     }
-    pending.push_back(PendingLoad{std::make_shared<AsyncOperation>(), buildIndex, mode});
+    PendingLoad& load = pending.emplace_back();
+    load.op = std::make_shared<AsyncOperation>();
+    load.buildIndex = buildIndex;
+    load.mode = mode;
     return pending.back().op;
 }
 
@@ -105,7 +111,8 @@ void SceneManager::Unload(Scene* scene) {
     while (!scene->roots.empty()) {
         auto batch = std::move(scene->roots);
         scene->roots.clear();
-        for (auto& root : batch) root->RunDestroyCallbacks();
+        for (auto& root : batch)
+            root->RunDestroyCallbacks();
         batch.clear();
     }
     auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& s) { return s.get() == scene; });
@@ -122,18 +129,22 @@ void SceneManager::Activate(PendingLoad& load) {
     SceneInfo oldInfo = active ? active->Info() : SceneInfo{};
     if (load.mode == LoadSceneMode::Single) {
         std::vector<Scene*> old;
-        for (auto& s : scenes) old.push_back(s.get());
-        for (Scene* s : old) Unload(s);
+        for (auto& s : scenes)
+            old.push_back(s.get());
+        for (Scene* s : old)
+            Unload(s);
     }
     scenes.push_back(std::make_unique<Scene>(world, nextHandle++, load.name, load.buildIndex));
     Scene* scene = scenes.back().get();
     bool becomesActive = load.mode == LoadSceneMode::Single || !active;
     if (becomesActive) active = scene;
-    for (auto& root : load.roots) scene->InsertRoot(std::move(root), false);
+    for (auto& root : load.roots)
+        scene->InsertRoot(std::move(root), false);
     load.roots.clear();
     sceneActivating.Raise(*scene);
     std::vector<Ref<GameObject>> roots;
-    for (auto& r : scene->roots) roots.emplace_back(r.get());
+    for (auto& r : scene->roots)
+        roots.emplace_back(r.get());
     for (auto& ref : roots)
         if (GameObject* r = ref.Get(); r && r->scene() == scene && r->activeSelf()) r->CascadeActivate();
     load.op->progress = 1.0f;
@@ -154,7 +165,8 @@ bool SceneManager::SetActiveScene(Scene* scene) {
 
 std::vector<Scene*> SceneManager::GetLoadedScenes() const {
     std::vector<Scene*> out;
-    for (auto& s : scenes) out.push_back(s.get());
+    for (auto& s : scenes)
+        out.push_back(s.get());
     return out;
 }
 
@@ -180,12 +192,15 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
 void SceneManager::UnloadAll() {
     pending.clear();
     std::vector<Scene*> all;
-    for (auto& s : scenes) all.push_back(s.get());
-    for (Scene* s : all) Unload(s);
+    for (auto& s : scenes)
+        all.push_back(s.get());
+    for (Scene* s : all)
+        Unload(s);
     while (!persistent->roots.empty()) {
         auto batch = std::move(persistent->roots);
         persistent->roots.clear();
-        for (auto& root : batch) root->RunDestroyCallbacks();
+        for (auto& root : batch)
+            root->RunDestroyCallbacks();
         batch.clear();
     }
 }

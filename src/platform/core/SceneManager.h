@@ -24,7 +24,7 @@ enum class LoadSceneMode { Single, Additive };
 
 class AsyncOperation {
 public:
-    float progress = 0.0f;   // 0.9 while activation is held back, 1 when done
+    float progress = 0.0f; // 0.9 while activation is held back, 1 when done
     bool isDone = false;
     bool allowSceneActivation = true;
     Event<AsyncOperation&> completed;
@@ -36,8 +36,8 @@ public:
     ~SceneManager();
 
     // Builds the roots of a scene; false (after logging why) when it cannot.
-    using Builder = std::function<bool(int buildIndex, std::string& sceneName,
-                                       std::vector<std::unique_ptr<GameObject>>& roots)>;
+    using Builder =
+        std::function<bool(int buildIndex, std::string& sceneName, std::vector<std::unique_ptr<GameObject>>& roots)>;
     void SetBuildList(std::vector<std::string> sceneNames);
     void SetBuilder(Builder builder);
     int sceneCountInBuildSettings() const { return static_cast<int>(buildList.size()); }
@@ -58,20 +58,20 @@ public:
     void DontDestroyOnLoad(GameObject* object);
 
     Event<const SceneInfo&, const SceneInfo&> activeSceneChanged; // (old, new)
-    Event<Scene&> sceneActivating; // objects are in the scene, no callbacks ran yet
+    Event<Scene&> sceneActivating;                                // objects are in the scene, no callbacks ran yet
     Event<Scene&> sceneLoaded;
     Event<const SceneInfo&> sceneUnloaded;
 
     // Frame hooks (called by World).
-    void AdvanceLoads();     // progress of pending loads
-    void ActivatePending();  // end of frame: activation of finished loads
-    void UnloadAll();        // shutdown
+    void AdvanceLoads();    // progress of pending loads
+    void ActivatePending(); // end of frame: activation of finished loads
+    void UnloadAll();       // shutdown
 
 private:
     struct PendingLoad {
         std::shared_ptr<AsyncOperation> op;
-        int buildIndex;
-        LoadSceneMode mode;
+        int buildIndex = -1;
+        LoadSceneMode mode = LoadSceneMode::Single;
         int frames = 0;
         bool built = false;
         bool failed = false;

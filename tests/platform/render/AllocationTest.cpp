@@ -21,6 +21,8 @@ std::atomic<long> allocations{0};
 // so the count is taken in normal builds only.
 #if !defined(__SANITIZE_ADDRESS__)
 #define SCRAPWOOD_COUNT_ALLOCATIONS 1
+// Our operator new is malloc-backed, so free() is the matching release.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;

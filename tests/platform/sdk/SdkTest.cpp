@@ -23,6 +23,12 @@ using namespace Engine;
 
 namespace {
 
+AnalyticsOutbox::Options OutboxIn(const std::string& folder) {
+    AnalyticsOutbox::Options o;
+    o.folder = folder;
+    return o;
+}
+
 const std::string TOKEN = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJzZGsifQ.c2RrLXNpZ25hdHVyZQ";
 
 std::string ReadFile(const std::string& path) {
@@ -248,7 +254,7 @@ TEST_F(Outbox, OpenRepairsWhatACrashLeft) {
     std::ofstream(folder + "/events.jsonl", std::ios::binary)
         << "{\"name\":\"a\"}\n{\"name\":\"b\"}\n{\"name\":\"unfini";
     {
-        AnalyticsOutbox box({folder});
+        AnalyticsOutbox box(OutboxIn(folder));
         ASSERT_TRUE(box.Open());
         EXPECT_EQ(box.fileBytes(), 26u);
         EXPECT_TRUE(log.Contains(LogLevel::Warning, "dropped an unfinished event line (15 bytes)"));
@@ -268,7 +274,7 @@ TEST_F(Outbox, OpenRepairsWhatACrashLeft) {
     };
     for (const Case& c : cases) {
         std::ofstream(folder + "/events.offset") << c.offset;
-        AnalyticsOutbox box({folder});
+        AnalyticsOutbox box(OutboxIn(folder));
         ASSERT_TRUE(box.Open());
         EXPECT_EQ(box.deliveredBytes(), c.delivered) << c.offset;
     }
@@ -298,7 +304,7 @@ TEST_F(Outbox, ADeliveredFileIsEmptiedOnceItIsLarge) {
 
 TEST_F(Outbox, AFolderThatCantBeMadeIsReported) {
     std::ofstream(dataDir + "/file") << "x";
-    AnalyticsOutbox box({dataDir + "/file/box"});
+    AnalyticsOutbox box(OutboxIn(dataDir + "/file/box"));
     EXPECT_FALSE(box.Open());
     EXPECT_FALSE(box.Append("{}"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Analytics: can't create the folder"));

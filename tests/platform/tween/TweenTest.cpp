@@ -499,7 +499,9 @@ TEST_F(Tweens, CatmullRomPathPassesThroughItsPoints) {
         Frames(1, 1.0 / 64);
         longestStep = std::max(longestStep, VectorMath::Distance(last, go->transform->position()));
         last = go->transform->position();
-        if (i == 32) EXPECT_LT(VectorMath::Distance(last, Vector3(1, 1, 0)), 2e-3f);
+        if (i == 32) {
+            EXPECT_LT(VectorMath::Distance(last, Vector3(1, 1, 0)), 2e-3f);
+        }
     }
     EXPECT_EQ(go->transform->position(), Vector3(2, 0, 0));
     EXPECT_LT(longestStep, 0.06f) << "even speed along the curve, no jumps";

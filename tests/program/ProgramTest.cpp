@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -22,11 +24,11 @@ struct RunResult {
 };
 
 RunResult RunProgram(const std::string& args) {
-    fs::path out = fs::path(::testing::TempDir()) / "scrapwood_run.txt";
+    fs::path out = fs::path(::testing::TempDir()) / ("scrapwood_run_" + std::to_string(::getpid()) + ".txt");
     // The GL driver leaks a few bytes at exit from a library it has already unloaded, which a
     // sanitizer build can't suppress by name: leak checks stay with the unit tests.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SCRAPWOOD_BINARY) + " " + args + " >" +
-                      out.string() + " 2>&1";
+    std::string cmd =
+        "ASAN_OPTIONS=detect_leaks=0 " + std::string(SCRAPWOOD_BINARY) + " " + args + " >" + out.string() + " 2>&1";
     int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -38,7 +40,7 @@ RunResult RunProgram(const std::string& args) {
 }
 
 fs::path FreshDir(const std::string& name) {
-    fs::path d = fs::path(::testing::TempDir()) / name;
+    fs::path d = fs::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
     fs::remove_all(d);
     fs::create_directories(d);
     return d;
@@ -62,7 +64,8 @@ TEST(Options, ParsesValuesAndRejectsBadOnes) {
     };
     for (auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("scrapwood")};
-        for (auto& a : c.args) argv.push_back(a.data());
+        for (auto& a : c.args)
+            argv.push_back(a.data());
         std::string error;
         auto o = Program::ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
         EXPECT_EQ(o.has_value(), c.ok) << c.args[0];
@@ -78,6 +81,23 @@ TEST(Options, ParsesValuesAndRejectsBadOnes) {
     EXPECT_EQ(o->windowWidth, 720);
     EXPECT_EQ(o->windowHeight, 1280);
     EXPECT_DOUBLE_EQ(o->clockOffset, -3600);
+}
+
+// scripts/play configures a build folder and starts the game from it: the path it starts must be
+// where the build puts the game.
+TEST(Program, ThePlayScriptStartsTheGameWhereTheBuildPutsIt) {
+    const char* source = std::getenv("SCRAPWOOD_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "run through ctest (SCRAPWOOD_SOURCE_DIR)";
+    std::ifstream in(fs::path(source) / "scripts" / "play");
+    std::stringstream script;
+    script << in.rdbuf();
+    std::smatch configured, started;
+    std::string text = script.str();
+    ASSERT_TRUE(std::regex_search(text, configured, std::regex(R"(cmake -S \. -B (\S+))"))) << text;
+    ASSERT_TRUE(std::regex_search(text, started, std::regex(R"(exec \./(\S+))"))) << text;
+    fs::path game = fs::path(started[1].str());
+    ASSERT_EQ(game.begin()->string(), configured[1].str()) << "the game is started from the folder it was built in";
+    EXPECT_EQ(fs::path(SCRAPWOOD_BINARY), fs::path(SCRAPWOOD_BUILD_DIR) / fs::relative(game, configured[1].str()));
 }
 
 TEST(Program, HeadlessRunExitsCleanlyAndBadInputExitsTwo) {
@@ -96,7 +116,7 @@ TEST(Program, ContentSyntaxErrorNamesFileLineAndColumn) {
     fs::copy(ContentDir(), content, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::ofstream(content / "scenes" / "Broken.scene.json") << "{\n  \"name\": \"Broken\",\n  \"objects\": [,]\n}\n";
     RunResult r = RunProgram("--headless --frames 5 --fixed-dt 0.02 --content " + content.string() + " --data-dir " +
-                      FreshDir("program_bad_data").string());
+                             FreshDir("program_bad_data").string());
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("Broken.scene.json:3:15"), std::string::npos) << r.output;
 }
@@ -104,7 +124,8 @@ TEST(Program, ContentSyntaxErrorNamesFileLineAndColumn) {
 TEST(Program, DemoSceneScreenshotShowsModelsTextAndButton) {
     fs::path shot = fs::path(::testing::TempDir()) / "demo.png";
     fs::remove(shot);
-    RunResult r = RunProgram("--scene Demo --screenshot " + shot.string() + " --data-dir " + FreshDir("program_demo").string());
+    RunResult r =
+        RunProgram("--scene Demo --screenshot " + shot.string() + " --data-dir " + FreshDir("program_demo").string());
     if (r.status != 0 && r.output.find("OpenGL 3.3") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 3.3 context on this machine: " << r.output;
     ASSERT_EQ(r.status, 0) << r.output;
@@ -120,7 +141,8 @@ TEST(Program, DemoSceneScreenshotShowsModelsTextAndButton) {
     auto count = [&](int x0, int y0, int x1, int y1, auto pred) {
         int hits = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) hits += pred(at(x, y));
+            for (int x = x0; x < x1; ++x)
+                hits += pred(at(x, y));
         return hits;
     };
     // The title's white letters across the top.

@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/ActionCompletedNotificationDialog.h"
 #include "ui/CollectedResourceInfoWidget.h"
@@ -105,6 +106,17 @@ TEST_F(Hud, CountersComeInTheOrderResourcesAreMet) {
     App::GetResource("Metal")->Add(-1);
     EXPECT_EQ(CounterKeys().size(), 4u) << "one counter per key";
     EXPECT_EQ(amountText(hud->FindCounter("Metal")), "2") << "spends update the counter too";
+}
+
+TEST_F(Hud, TheWeaponBadgeDrawsTheImageThatTakesTheWeaponsSprite) {
+    Start(STOCK);
+    Engine::GameObject* badgeImage = UiTest::UiFixture::Find(hud->gameObject(), "WeaponBadge/WeaponImage");
+    ASSERT_NE(badgeImage, nullptr);
+    auto* image = badgeImage->GetComponent<Engine::Image>();
+    ASSERT_NE(image, nullptr);
+    // The level's sprite goes into this image: it must be drawn, and show an axe before then.
+    EXPECT_TRUE(image->enabled() && badgeImage->activeInHierarchy());
+    EXPECT_NE(image->sprite, nullptr);
 }
 
 TEST_F(Hud, APaymentSendsUpToEightUnitsPerResourceOneResourcePerFrame) {

@@ -430,6 +430,7 @@ void AdMediationSdk::EnsureOverlay() {
     auto* scaler = go->AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {540, 960};
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand; // the whole ad fits any window
     canvas->UpdateRootRect();
     root = go;
 

@@ -104,8 +104,12 @@ void Canvas::Fields(FieldVisitor& f) {
 float CanvasScaler::ScaleFor(int w, int h) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-    float logW = std::log2(static_cast<float>(w) / referenceResolution.x);
-    float logH = std::log2(static_cast<float>(h) / referenceResolution.y);
+    float byWidth = static_cast<float>(w) / referenceResolution.x;
+    float byHeight = static_cast<float>(h) / referenceResolution.y;
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::min(byWidth, byHeight);
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(byWidth, byHeight);
+    float logW = std::log2(byWidth);
+    float logH = std::log2(byHeight);
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(logW + (logH - logW) * m);
 }
@@ -115,6 +119,7 @@ void CanvasScaler::Fields(FieldVisitor& f) {
     f("uiScaleMode", uiScaleMode);
     f("scaleFactor", scaleFactor);
     f("referenceResolution", referenceResolution);
+    f("screenMatchMode", screenMatchMode);
     f("matchWidthOrHeight", matchWidthOrHeight);
     f("referencePixelsPerUnit", referencePixelsPerUnit);
     f("dynamicPixelsPerUnit", dynamicPixelsPerUnit);

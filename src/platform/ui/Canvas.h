@@ -62,7 +62,12 @@ inline EnumNames EnumNamesOf(RenderMode) {
 class CanvasScaler : public Component {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    // How ScaleWithScreenSize meets a screen of another shape: blend the width and height
+    // scales by matchWidthOrHeight; Expand: the whole reference area stays on screen (the canvas
+    // grows along the longer side); Shrink: the reference area fills the screen (and is cropped).
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float scaleFactor = 1.0f;              // ConstantPixelSize
     Vector2 referenceResolution{540, 960}; // ScaleWithScreenSize
     float matchWidthOrHeight = 0.0f;       // 0 match width, 1 match height (log blend)
@@ -75,6 +80,10 @@ public:
     void Fields(FieldVisitor& f) override;
 };
 
+inline EnumNames EnumNamesOf(CanvasScaler::ScreenMatchMode) {
+    static const char* n[] = {"MatchWidthOrHeight", "Expand", "Shrink"};
+    return {n, 3};
+}
 inline EnumNames EnumNamesOf(CanvasScaler::ScaleMode) {
     static const char* n[] = {"ConstantPixelSize", "ScaleWithScreenSize"};
     return {n, 2};

@@ -144,6 +144,19 @@ TEST_F(RectMath, ScreenPointsConvertIntoScaledCanvases) {
         scaler->matchWidthOrHeight = c.match;
         EXPECT_NEAR(scaler->ScaleFor(c.w, c.h), c.scale, 1e-4) << c.w << "x" << c.h << " match " << c.match;
     }
+    // Expand keeps the whole 540×960 reference on screen, Shrink fills the screen with it.
+    struct Fit {
+        CanvasScaler::ScreenMatchMode mode;
+        int w, h;
+        float scale;
+    } fits[] = {{CanvasScaler::ScreenMatchMode::Expand, 540, 1200, 1},
+                {CanvasScaler::ScreenMatchMode::Expand, 1280, 720, 0.75f},
+                {CanvasScaler::ScreenMatchMode::Shrink, 540, 1200, 1.25f},
+                {CanvasScaler::ScreenMatchMode::Shrink, 1280, 720, 1280.0f / 540}};
+    for (const Fit& f : fits) {
+        scaler->screenMatchMode = f.mode;
+        EXPECT_NEAR(scaler->ScaleFor(f.w, f.h), f.scale, 1e-4) << f.w << "x" << f.h;
+    }
 }
 
 } // namespace

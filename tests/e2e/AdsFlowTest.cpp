@@ -11,7 +11,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -21,67 +20,23 @@ namespace {
 using E2e::Read;
 using E2e::Write;
 
-struct Event {
-    std::string name, placement, context;
-    bool batch = true;
-};
-
-// The fields of one events.jsonl line this test needs (the payload is JSON inside a string).
-std::string Unescaped(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size()) {
-            ++i;
-            out += s[i] == 'n' ? '\n' : s[i];
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-std::string Member(const std::string& json, const std::string& name) {
-    std::smatch m;
-    std::regex member("\"" + name + "\":\"((?:[^\"\\\\]|\\\\.)*)\"");
-    return std::regex_search(json, m, member) ? Unescaped(m[1]) : "<absent>";
-}
-
-std::vector<Event> Events(const fs::path& file) {
-    std::vector<Event> out;
-    std::istringstream in(Read(file));
-    for (std::string line; std::getline(in, line);) {
-        Event e;
-        e.name = Member(line, "name");
-        std::string payload = Member(line, "payload");
-        e.placement = Member(payload, "placement");
-        e.context = Member(payload, "context");
-        e.batch = payload.find("\"batch_mode\":true") != std::string::npos;
-        out.push_back(e);
-    }
-    return out;
-}
+using E2e::Event;
+using E2e::Events;
 
 const Event* First(const std::vector<Event>& events, const std::string& name) {
-    for (const Event& e : events)
-        if (e.name == name) return &e;
-    return nullptr;
+    int i = E2e::Find(events, name);
+    return i < 0 ? nullptr : &events[i];
 }
 
 TEST(AdsFlow, BannerLoadsAndARewardedBoostReachTheAnalyticsLog) {
     E2e::ScratchDir scratch("scrapwood_e2e_ads");
     const fs::path& root = scratch.path;
     fs::path data = root / "data";
-    Write(data / "Saves" / "GameSaveData.json",
-          R"({"resources": [{"Key": "Wood", "Amount": 12}], "completedLevel": 1, "newGame": false,
-              "tutorialCompleted": true})");
+    E2e::WriteReturningPlayer(data, 12);
     // The game's own build settings with ads that play out at once (nobody watches a headless run).
-    const char* content = std::getenv("SCRAPWOOD_CONTENT_DIR");
-    ASSERT_NE(content, nullptr) << "run through ctest (SCRAPWOOD_CONTENT_DIR)";
-    std::string settings = Read(fs::path(content) / "Publisher" / "Settings.json");
-    settings = std::regex_replace(settings, std::regex("\"completeAtOnce\": false"), "\"completeAtOnce\": true");
-    settings = std::regex_replace(settings, std::regex("\"fillRate\": [0-9.]+"), "\"fillRate\": 1");
-    ASSERT_NE(settings.find("\"completeAtOnce\": true"), std::string::npos);
-    Write(root / "settings.json", settings);
+    ASSERT_NE(std::getenv("SCRAPWOOD_CONTENT_DIR"), nullptr) << "run through ctest (SCRAPWOOD_CONTENT_DIR)";
+    fs::path settings = E2e::InstantAdSettings(root);
+    ASSERT_NE(Read(settings).find("\"completeAtOnce\": true"), std::string::npos);
     // The HUD offers one of its two boosts every 60 s of game time: tap whichever is up.
     std::string script = "[";
     for (int t = 62; t <= 70; ++t)
@@ -90,11 +45,11 @@ TEST(AdsFlow, BannerLoadsAndARewardedBoostReachTheAnalyticsLog) {
                       ", \"action\": \"tap\", \"path\": \"UI/GameplayDialog/RewardButtons/" + button + "\"}";
     Write(root / "script.json", script + "]");
 
-    std::string cmd = std::string(SCRAPWOOD_BINARY) + " --headless --frames 4500 --fixed-dt 0.016667 --data-dir " +
-                      data.string() + " --settings " + (root / "settings.json").string() + " --input-script " +
-                      (root / "script.json").string() + " >" + (root / "out.txt").string() + " 2>&1";
-    int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Read(root / "out.txt");
+    ASSERT_TRUE(E2e::RunGame("--headless --frames 4500 --fixed-dt 0.016667 --data-dir " + data.string() +
+                                 " --settings " + settings.string() + " --input-script " +
+                                 (root / "script.json").string(),
+                             root / "out.txt"))
+        << Read(root / "out.txt");
 
     std::vector<Event> events = Events(data / "analytics" / "events.jsonl");
     for (const char* name :

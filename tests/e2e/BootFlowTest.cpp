@@ -10,7 +10,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -25,21 +24,14 @@ struct RunResult {
     std::string output; // stdout and stderr
 };
 
-std::string Binary() {
-    const char* override = std::getenv("SCRAPWOOD_E2E_BINARY");
-    return override ? override : SCRAPWOOD_BINARY;
-}
-
 using E2e::Read;
 using E2e::Write;
 
 RunResult Play(const fs::path& data, int frames) {
     fs::path out = data.parent_path() / (data.filename().string() + ".out");
-    std::string cmd = Binary() + " --headless --frames " + std::to_string(frames) + " --fixed-dt 0.016667 --data-dir " +
-                      data.string() + " >" + out.string() + " 2>&1";
-    int raw = std::system(cmd.c_str());
     RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = E2e::RunGameStatus(
+        "--headless --frames " + std::to_string(frames) + " --fixed-dt 0.016667 --data-dir " + data.string(), out);
     r.output = Read(out);
     return r;
 }

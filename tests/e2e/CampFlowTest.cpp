@@ -13,7 +13,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -26,27 +25,17 @@ const char* START_SAVE = R"({"completedLevel": 1, "tutorialCompleted": true, "ne
  "resources": [{"Key": "Wood", "Amount": 60}, {"Key": "Metal", "Amount": 30}, {"Key": "WoodenPlanks", "Amount": 25},
                {"Key": "MetalParts", "Amount": 20}, {"Key": "Tire", "Amount": 6}]})";
 
-// The build settings with the desktop ad stand-in answering every rewarded ad at once.
-fs::path InstantAdSettings(const fs::path& dir) {
-    std::string s = Read(fs::path(std::getenv("SCRAPWOOD_CONTENT_DIR")) / "Publisher" / "Settings.json");
-    s = std::regex_replace(s, std::regex("\"completeAtOnce\": false"), "\"completeAtOnce\": true");
-    s = std::regex_replace(s, std::regex("\"fillRate\": [0-9.]+"), "\"fillRate\": 1.0");
-    fs::path file = dir / "settings.json";
-    Write(file, s);
-    return file;
-}
-
+// One run of the game with the instant-ad settings and `script`; its output into `log`.
 int RunGame(const fs::path& dir, const fs::path& data, const std::string& script, const std::string& extra,
             std::string& log) {
     Write(dir / "script.json", script);
     fs::path out = dir / "run.out";
-    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " +
-                      std::string(SCRAPWOOD_BINARY) + " --fixed-dt 0.016667 --data-dir " + data.string() +
-                      " --settings " + InstantAdSettings(dir).string() + " --input-script " +
-                      (dir / "script.json").string() + " " + extra + " >" + out.string() + " 2>&1";
-    int raw = std::system(cmd.c_str());
+    int status = E2e::RunGameStatus("--fixed-dt 0.016667 --data-dir " + data.string() + " --settings " +
+                                        E2e::InstantAdSettings(dir).string() + " --input-script " +
+                                        (dir / "script.json").string() + " " + extra,
+                                    out);
     log = Read(out);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return status;
 }
 
 // Walks from the spawn to the camp bench north-east of it.

@@ -65,15 +65,32 @@ inline void WriteReturningPlayer(const fs::path& data, int wood) {
 // Runs the built game with `arguments` (after the binary), output into `out`, in `cwd` when
 // given (where relative screenshot paths of a script land). In a window (SDL's offscreen
 // driver) unless `arguments` has --headless. The content is ctest's SCRAPWOOD_CONTENT_DIR
-// (the repository's) when set. True when it exited with 0.
-inline bool RunGame(const std::string& arguments, const fs::path& out, const fs::path& cwd = {}) {
+// (the repository's) when set. The exit status; -1 when it did not exit normally.
+inline int RunGameStatus(const std::string& arguments, const fs::path& out, const fs::path& cwd = {}) {
     const char* content = std::getenv("SCRAPWOOD_CONTENT_DIR");
     std::string cmd = (cwd.empty() ? std::string() : "cd '" + cwd.string() + "' && ") +
                       "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " +
                       std::string(SCRAPWOOD_BINARY) + (content ? " --content '" + std::string(content) + "'" : "") +
                       " " + arguments + " >'" + out.string() + "' 2>&1";
     int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// RunGameStatus, true when the game exited with 0.
+inline bool RunGame(const std::string& arguments, const fs::path& out, const fs::path& cwd = {}) {
+    return RunGameStatus(arguments, out, cwd) == 0;
+}
+
+// The repository's build settings with the desktop ad stand-in filling and completing every ad at
+// once (nobody watches a test run), written into `dir`.
+inline fs::path InstantAdSettings(const fs::path& dir) {
+    const char* content = std::getenv("SCRAPWOOD_CONTENT_DIR");
+    std::string s = Read(fs::path(content ? content : "content") / "Publisher" / "Settings.json");
+    s = std::regex_replace(s, std::regex("\"completeAtOnce\": false"), "\"completeAtOnce\": true");
+    s = std::regex_replace(s, std::regex("\"fillRate\": [0-9.]+"), "\"fillRate\": 1.0");
+    fs::path file = dir / "settings.json";
+    Write(file, s);
+    return file;
 }
 
 // ---- saves ---------------------------------------------------------------------------------

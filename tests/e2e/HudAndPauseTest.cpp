@@ -12,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -45,12 +44,10 @@ TEST(HudAndPause, CountersFillThePauseFreezesAndResumeStoresTheSettings) {
  {"t": 9.0, "action": "quit"}
 ])");
     fs::path out = dir / "run.out";
-    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " +
-                      std::string(SCRAPWOOD_BINARY) + " --fixed-dt 0.016667 --data-dir " + data.string() +
-                      " --input-script " + (dir / "script.json").string() + " >" + out.string() + " 2>&1";
-    int raw = std::system(cmd.c_str());
+    bool ran = E2e::RunGame(
+        "--fixed-dt 0.016667 --data-dir " + data.string() + " --input-script " + (dir / "script.json").string(), out);
     std::string log = Read(out);
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << log;
+    ASSERT_TRUE(ran) << log;
     EXPECT_NE(log.find("Scene was changed to Camp"), std::string::npos) << log;
     for (const char* dialog : {"PauseDialog", "GameplayDialog", "FadeDialog", "OverlayDialog", "LoadingDialog"})
         EXPECT_EQ(log.find(std::string("Dialog Framework.") + dialog + " not found"), std::string::npos) << log;

@@ -3,7 +3,6 @@
 #include "app/App.h"
 #include "app/AppBase.h"
 #include "app/DatabaseConfig.h"
-#include "app/Helper.h"
 #include "app/ResourceConfig.h"
 #include "camp/CampBehaviour.h"
 #include "camp/ResourceConverterBehaviour.h"
@@ -210,10 +209,7 @@ void ActionProgressFloatingInfo::Process() {
     Show(watchAdButton.Get(), running && adNear);
 
     if (rectTransform && canvasRectTransform)
-        rectTransform->SetAnchoredPosition(
-            screenMargins.Apply(*canvasRectTransform, *rectTransform,
-                                Helper::ConvertWorldPositionToCanvasPosition(canvasRectTransform.Get(),
-                                                                             building->transform()->position())));
+        screenMargins.PlaceOver(*canvasRectTransform, *rectTransform, building->transform()->position());
 
     if (running) {
         if (progressBar) progressBar->SetDirectValue(p);

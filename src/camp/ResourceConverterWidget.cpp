@@ -102,9 +102,7 @@ void ResourceConverterWidget::UpdateVisual(int, int) { UpdateResourceConversion(
 void ResourceConverterWidget::LateUpdate() {
     BuildingBehaviour* building = attachedToBuilding.Get();
     if (!building || !rectTransform || !canvasRectTransform) return;
-    rectTransform->SetAnchoredPosition(screenMargins.Apply(
-        *canvasRectTransform, *rectTransform,
-        Helper::ConvertWorldPositionToCanvasPosition(canvasRectTransform.Get(), building->transform()->position())));
+    screenMargins.PlaceOver(*canvasRectTransform, *rectTransform, building->transform()->position());
 }
 
 void ResourceConverterWidget::Unbind() {

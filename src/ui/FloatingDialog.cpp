@@ -1,6 +1,5 @@
 #include "ui/FloatingDialog.h"
 
-#include "app/Helper.h"
 #include "camp/BuildingBehaviour.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/RectTransform.h"
@@ -24,9 +23,7 @@ void FloatingDialog::LateUpdate() {
     BuildingBehaviour* building = target.Get();
     Engine::RectTransform* rect = rectTransform.Get();
     if (!building || !rect || !canvasRectTransform) return;
-    Engine::Vector2 position =
-        Helper::ConvertWorldPositionToCanvasPosition(canvasRectTransform.Get(), building->transform()->position());
-    rect->SetAnchoredPosition(screenMargins.Apply(*canvasRectTransform, *rect, position));
+    screenMargins.PlaceOver(*canvasRectTransform, *rect, building->transform()->position());
 }
 
 } // namespace Framework

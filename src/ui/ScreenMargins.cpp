@@ -1,5 +1,6 @@
 #include "ui/ScreenMargins.h"
 
+#include "app/Helper.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/RectTransform.h"
 
@@ -26,6 +27,11 @@ Engine::Vector2 ScreenMargins::Apply(const Engine::RectTransform& canvas, const 
     float rightmost = half.x - side - (1 - pivot.x) * size.x;
     position.x = rightmost < leftmost ? leftmost : std::clamp(position.x, leftmost, rightmost);
     return position;
+}
+
+void ScreenMargins::PlaceOver(const Engine::RectTransform& canvas, Engine::RectTransform& rect,
+                              const Engine::Vector3& worldPosition) const {
+    rect.SetAnchoredPosition(Apply(canvas, rect, Helper::ConvertWorldPositionToCanvasPosition(&canvas, worldPosition)));
 }
 
 } // namespace Framework

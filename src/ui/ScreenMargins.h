@@ -25,6 +25,10 @@ struct ScreenMargins {
     // stays inside `canvas`; when it cannot fit, its top and left edges win.
     Engine::Vector2 Apply(const Engine::RectTransform& canvas, const Engine::RectTransform& rect,
                           Engine::Vector2 position) const;
+    // Places `rect` (a child of `canvas`) over `worldPosition` as the main camera sees it,
+    // held inside the screen when keepOnScreen is set.
+    void PlaceOver(const Engine::RectTransform& canvas, Engine::RectTransform& rect,
+                   const Engine::Vector3& worldPosition) const;
 };
 
 } // namespace Framework

@@ -36,7 +36,8 @@ std::locale UserLocale() {
 
 std::optional<Engine::DateTime> ParseLocale(const std::string& text) {
     std::istringstream in(text);
-    in.imbue(UserLocale());
+    static const std::locale user = UserLocale(); // built once: lookups run every frame
+    in.imbue(user);
     std::tm tm{};
     in >> std::get_time(&tm, "%x %X");
     if (in.fail()) return {};
@@ -57,10 +58,9 @@ std::string Format(const Engine::DateTime& localTime) {
     return buffer;
 }
 
-std::optional<Engine::DateTime> Parse(std::string_view text) {
-    std::string s(text);
-    if (auto t = ParseInvariant(s)) return t;
-    return ParseLocale(s);
+std::optional<Engine::DateTime> Parse(const std::string& text) {
+    if (auto t = ParseInvariant(text)) return t;
+    return ParseLocale(text);
 }
 
 } // namespace Framework::ActionTime

@@ -7,7 +7,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace Framework::ActionTime {
 
@@ -15,6 +14,6 @@ namespace Framework::ActionTime {
 std::string Format(const Engine::DateTime& localTime);
 // The invariant form first, then the locale's general form ("%x %X"); nothing when neither
 // reads the whole text or a field is out of range.
-std::optional<Engine::DateTime> Parse(std::string_view text);
+std::optional<Engine::DateTime> Parse(const std::string& text);
 
 } // namespace Framework::ActionTime

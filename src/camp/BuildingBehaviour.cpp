@@ -133,16 +133,9 @@ void BuildingBehaviour::EnqueueCompletedNotification(Engine::Sprite* sprite, con
     if (dialog) dialog->EnqueueNotification(Notification{Engine::Ref<Engine::Sprite>(sprite), title, body});
 }
 
-Dialog* BuildingBehaviour::FindDialog(std::string_view typeName) {
-    UIManager* ui = UIManager::Instance();
-    if (!ui) return nullptr;
-    for (Dialog* d : ui->Dialogs())
-        if (Engine::TypeNameOf(typeid(*d)) == typeName) return d;
-    return nullptr;
-}
-
 bool BuildingBehaviour::UpgradeNotificationActive() {
-    Dialog* d = FindDialog(WeaponSystem::UPGRADED_NOTIFICATION_DIALOG);
+    UIManager* ui = UIManager::Instance();
+    Dialog* d = ui ? ui->FindDialog(WeaponSystem::UPGRADED_NOTIFICATION_DIALOG) : nullptr;
     return d && d->IsActive();
 }
 

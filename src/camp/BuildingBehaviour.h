@@ -84,9 +84,6 @@ protected:
     void ShowProgressWidget();
     void EnqueueCompletedNotification(Engine::Sprite* sprite, const std::string& title, const std::string& body);
     bool DialogsReady() const;
-    // The scene's dialog registered under `typeName`, or null, without the missing-dialog error
-    // (asked every frame).
-    static Dialog* FindDialog(std::string_view typeName);
     // The weapon-upgraded notification is showing (building dialogs wait for it).
     static bool UpgradeNotificationActive();
 

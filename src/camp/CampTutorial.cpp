@@ -21,12 +21,17 @@ void CampTutorial::Update() {
     UIManager* ui = UIManager::Instance();
     CampBehaviour* camp = campBehaviour.Get();
     if (!ui || !ui->IsInitialized() || !camp) return;
-    bool hintShowing = false;
-    for (Dialog* d : ui->Dialogs())
-        if (auto* hints = dynamic_cast<ITutorialHints*>(d)) {
-            hintShowing = hints->WeaponUpgradeTutorialShowing() || hints->ClickObjectiveTutorialShowing();
-            break;
-        }
+    if (hintsFrom.Get() != ui) {
+        hintsFrom = ui;
+        hintsDialog = nullptr;
+        for (Dialog* d : ui->Dialogs())
+            if (dynamic_cast<ITutorialHints*>(d)) {
+                hintsDialog = d;
+                break;
+            }
+    }
+    auto* hints = dynamic_cast<ITutorialHints*>(hintsDialog.Get());
+    bool hintShowing = hints && (hints->WeaponUpgradeTutorialShowing() || hints->ClickObjectiveTutorialShowing());
     camp->SetCanBeOpened(hintShowing ? (App::gameSaveData && App::gameSaveData->tutorialCompleted) : true);
 }
 

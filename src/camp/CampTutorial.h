@@ -7,6 +7,8 @@
 namespace Framework {
 
 class CampBehaviour;
+class Dialog;
+class UIManager;
 
 // What the tutorial dialog tells about its hints; the tutorial dialog implements it.
 class ITutorialHints {
@@ -26,6 +28,10 @@ protected:
 
 private:
     Engine::Ref<CampBehaviour> campBehaviour;
+    // Dialogs register once, when their manager initialises: the hints dialog is looked up once
+    // per manager, not every frame.
+    Engine::Ref<UIManager> hintsFrom;
+    Engine::Ref<Dialog> hintsDialog;
 };
 
 } // namespace Framework

@@ -73,14 +73,6 @@ bool CreditCollectedUnit(const std::string& key) {
     return true;
 }
 
-ResourceConfig* FindResourceConfig(const std::string& key) {
-    DatabaseConfig* db = AppBase::Database();
-    if (!db) return nullptr;
-    for (auto& config : db->resourcesConfigs)
-        if (config && config->key == key) return config.Get();
-    return nullptr;
-}
-
 void Play3D(OrrinAudio::SoundEffect* effect, const Engine::Vector3& position) {
     if (effect) effect->Play3D(position, 1.0f);
 }

@@ -39,9 +39,6 @@ void FlyToHud(const Engine::Vector3& worldPosition, const std::string& key, floa
 // game record. False (logged) when the key has no counter or no saved entry.
 bool CreditCollectedUnit(const std::string& key);
 
-// The database's first resource kind with that key, or null.
-ResourceConfig* FindResourceConfig(const std::string& key);
-
 // Plays an effect in 3D at a position (volume multiplier 1); nothing for a missing effect.
 void Play3D(OrrinAudio::SoundEffect* effect, const Engine::Vector3& position);
 // The loot sounds of the audio manager's sound set (null when not set).

@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SpriteRenderer.h"
+#include "ui/LiveResources.h"
 
 namespace Framework {
 
@@ -20,7 +21,7 @@ void LootDrop::Setup(const Engine::Vector3& spawnPosition, const std::string& ke
     gameObject()->layer = Constants::LOOT_LAYER;
     Key = key;
     if (Engine::SpriteRenderer* sprite = spriteRenderer.Get()) {
-        ResourceConfig* config = GameFeedback::FindResourceConfig(key);
+        ResourceConfig* config = LiveResources::FindConfig(key);
         sprite->sprite = config ? config->sprite.Get() : nullptr;
     }
     transform()->SetEulerAngles({GameFeedback::CameraPitch(), 0, 0});

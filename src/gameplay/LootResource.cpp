@@ -13,6 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdk/Guid.h"
+#include "ui/LiveResources.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ void LootResource::Init() {
         const auto& list = App::gameSaveData->destroyedObjects;
         if (std::find(list.begin(), list.end(), Id) != list.end()) gameObject()->SetActive(false);
     }
-    ResourceConfig* config = resourceConfig ? GameFeedback::FindResourceConfig(resourceConfig->key) : nullptr;
+    ResourceConfig* config = resourceConfig ? LiveResources::FindConfig(resourceConfig->key) : nullptr;
     SetSprite(config ? config->sprite.Get() : nullptr);
     if (Engine::SpriteRenderer* sprite = spriteRenderer.Get())
         sprite->transform()->SetEulerAngles({GameFeedback::CameraPitch(), 0, 0});

@@ -62,12 +62,7 @@ void Button::OnPointerEnter(Engine::PointerEventData&) {
 
 void Button::OnPointerExit(Engine::PointerEventData&) {
     if (!interactable) return;
-    if (buttonAnimation && heldDown) {
-        Engine::Ref<Button> self(this);
-        buttonAnimation->ReleaseAnimation([self] {
-            if (self) self->RaiseRelease();
-        });
-    }
+    if (buttonAnimation && heldDown) Release();
     mouseOverObject = false;
 }
 

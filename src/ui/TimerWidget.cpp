@@ -8,6 +8,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+
 namespace Framework {
 
 namespace {
@@ -28,6 +30,7 @@ void TimerWidget::Setup(BoostState state) {
     timerVariables = state;
     startTime = GameTime(*this);
     fullTime = state.endTime - startTime;
+    shownSeconds = -1;
 }
 
 std::string TimerWidget::FormatRemaining(float remaining) {
@@ -42,7 +45,12 @@ std::string TimerWidget::FormatRemaining(float remaining) {
 void TimerWidget::Update() {
     if (!timerVariables.enabled) return;
     float remaining = timerVariables.endTime - GameTime(*this);
-    if (Engine::Text* text = timerText.Get()) text->SetText(FormatRemaining(remaining));
+    // The text shows whole seconds: it is rebuilt when they change, not every frame.
+    int seconds = std::max(0, Engine::Mathf::CeilToInt(remaining));
+    if (Engine::Text* text = timerText.Get(); text && seconds != shownSeconds) {
+        text->SetText(FormatRemaining(remaining));
+        shownSeconds = seconds;
+    }
     if (Engine::Image* image = timerImage.Get())
         image->SetFillAmount(fullTime > 0.0f ? Engine::Mathf::Clamp01(remaining / fullTime) : 0.0f);
 }

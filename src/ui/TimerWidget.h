@@ -33,6 +33,7 @@ protected:
     BoostState timerVariables;
     float startTime = 0.0f; // game time of the last Setup
     float fullTime = 0.0f;  // seconds from the last Setup to the end
+    int shownSeconds = -1;  // the whole seconds the text shows (-1: not written since Setup)
 };
 
 } // namespace Framework

@@ -83,16 +83,18 @@ Dialog* UIManager::GetDialog(const std::type_info& type, const std::string& type
         if (e.type == key && e.dialog) return e.dialog.Get();
     // A registered type name stands for one type, so a dialog registered under T's name is T's
     // dialog; this lets a stand-in type registered under a dialog's name (tests) take its place.
-    for (auto& e : dialogs)
-        if (e.typeName == typeName && e.dialog) return e.dialog.Get();
-    ReportMissing(typeName);
-    return nullptr;
+    return GetDialog(std::string_view(typeName));
 }
 
 Dialog* UIManager::GetDialog(std::string_view typeName) {
+    Dialog* d = FindDialog(typeName);
+    if (!d) ReportMissing(typeName);
+    return d;
+}
+
+Dialog* UIManager::FindDialog(std::string_view typeName) const {
     for (auto& e : dialogs)
         if (e.typeName == typeName && e.dialog) return e.dialog.Get();
-    ReportMissing(typeName);
     return nullptr;
 }
 

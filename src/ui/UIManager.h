@@ -48,6 +48,9 @@ public:
 
     // By full type name; logs "Dialog {0} not found" and returns null when there is none.
     Dialog* GetDialog(std::string_view typeName);
+    // The same lookup without the log line, for callers that ask every frame whether a dialog
+    // that may not exist is up.
+    Dialog* FindDialog(std::string_view typeName) const;
     void OpenDialog(std::string_view typeName, Engine::Action callBack = nullptr);
     void CloseDialog(std::string_view typeName, Engine::Action callBack = nullptr);
 

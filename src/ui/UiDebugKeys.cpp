@@ -1,6 +1,7 @@
 #include "ui/UiDebugKeys.h"
 
 #include "app/App.h"
+#include "camp/CampLedger.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -52,10 +53,9 @@ void UiDebugKeys::GrantEveryResource(int amount) {
     std::set<std::string> done;
     for (ResourceInfo& info : App::gameSaveData->resources) {
         if (!done.insert(info.Key).second) continue;
-        Resource* resource = App::GetResource(info.Key);
-        if (!resource) continue;
-        resource->Add(amount);
-        info.Amount += amount;
+        // Only kinds with a live counter: the ledger would credit a saved entry alone.
+        if (!App::GetResource(info.Key)) continue;
+        CampLedger::Gain(info.Key, amount);
     }
     App::SaveGame();
 }

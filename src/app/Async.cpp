@@ -18,7 +18,9 @@ Engine::Routine SkipFrameRoutine(Engine::Action onComplete) {
 }
 
 Engine::Routine WaitUntilRoutine(std::function<bool()> condition, Engine::Action onComplete) {
-    co_await Engine::WaitUntil(std::move(condition));
+    // A named awaiter: GCC 12 destroys the captures of an awaited temporary twice.
+    auto ready = Engine::WaitUntil(std::move(condition));
+    co_await ready;
     if (onComplete) onComplete();
 }
 

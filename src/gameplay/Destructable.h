@@ -23,6 +23,10 @@ class Destructable : public Engine::Component {
 public:
     int CurrentHealth() const { return currentHealth; }
     int MaxHealth() const { return maxHealth; }
+    // Health left as a share of the maximum; 0 without a maximum.
+    float HealthFraction() const {
+        return maxHealth > 0 ? static_cast<float>(currentHealth) / static_cast<float>(maxHealth) : 0.0f;
+    }
     bool Alive() const { return currentHealth > 0; }
     // World position where the floating indicators appear.
     Engine::Vector3 FloatingInfoOrigin() const;

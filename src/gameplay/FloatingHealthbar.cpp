@@ -14,7 +14,7 @@ void FaceCamera(Engine::Transform& widget) { widget.SetForward(GameFeedback::Cam
 
 float FloatingHealthbar::Fraction() const {
     Destructable* d = attachedParent.Get();
-    return d && d->MaxHealth() > 0 ? static_cast<float>(d->CurrentHealth()) / static_cast<float>(d->MaxHealth()) : 0.0f;
+    return d ? d->HealthFraction() : 0.0f;
 }
 
 void FloatingHealthbar::Setup(Destructable* destructable, bool followTarget) {

@@ -71,7 +71,7 @@ void ResourceBehaviour::Init() {
         plugin->Init(this);
     SetLevel(level);
     ResetHealth();
-    SetActiveModel(MaxHealth() > 0 ? static_cast<float>(CurrentHealth()) / static_cast<float>(MaxHealth()) : 0.0f);
+    SetActiveModel(HealthFraction());
     if (Id.empty())
         Engine::Log::Error("GUID NOT SET", this);
     else if (SavedAsDestroyed(Id))
@@ -88,7 +88,7 @@ void ResourceBehaviour::Respawn() {
         }
     }
     ResetHealth();
-    SetActiveModel(MaxHealth() > 0 ? static_cast<float>(CurrentHealth()) / static_cast<float>(MaxHealth()) : 0.0f);
+    SetActiveModel(HealthFraction());
     for (LootDropInfo& loot : lootDropInfo)
         loot.SetDropped(false);
     gameObject()->SetActive(true);
@@ -120,7 +120,7 @@ void ResourceBehaviour::TakeDamage(int damage) {
         Destructable::TakeDamage(damage);
         if (VfxPool* pool = vfxPool.Get())
             if (HitSparkVfx* spark = pool->Take<HitSparkVfx>()) spark->Setup(transform()->position());
-        SetActiveModel(MaxHealth() > 0 ? static_cast<float>(CurrentHealth()) / static_cast<float>(MaxHealth()) : 0.0f);
+        SetActiveModel(HealthFraction());
         DropLoot();
     }
     if (ResourceConfig* config = resourceConfig.Get())
@@ -129,7 +129,7 @@ void ResourceBehaviour::TakeDamage(int damage) {
 
 void ResourceBehaviour::DropLoot() {
     if (lootDropInfo.size() < 3 || MaxHealth() <= 0) return;
-    float f = static_cast<float>(CurrentHealth()) / static_cast<float>(MaxHealth());
+    float f = HealthFraction();
     float s = NormalizedStartingHealth(startingResourceDamageLevel);
     int entry = -1;
     if (f <= 0.0f)

@@ -10,6 +10,7 @@
 #include "camp/BuildingBehaviour.h"
 #include "camp/CampBehaviour.h"
 #include "camp/CampLedger.h"
+#include "gameplay/GameFeedback.h"
 #include "gameplay/PlayerBehaviour.h"
 #include "gameplay/WeaponConfig.h"
 #include "gameplay/WeaponSystem.h"
@@ -23,10 +24,8 @@
 #include "platform/ui/Text.h"
 #include "publisher/Pallix.h"
 #include "ui/Button.h"
-#include "ui/GameplayDialog.h"
 #include "ui/LiveResources.h"
 #include "ui/ResourceInfoWidget.h"
-#include "ui/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,19 +168,16 @@ void WeaponUpgradeDialog::SetupRewardAd() {
     rewardHandle = OnRewardWatched.Add([self, key, amount](bool watched) {
         if (!watched || !self) return;
         PlayerBehaviour* player = PlayerBehaviour::Instance();
-        UIManager* ui = UIManager::Instance();
-        auto* hud = ui ? ui->GetDialog<GameplayDialog>() : nullptr;
         auto credit = [self, key, amount] {
             CampLedger::Gain(key, amount);
             App::SaveGame();
             if (self) self->Setup();
         };
-        if (!hud || !player) {
+        if (!player) {
             credit();
             return;
         }
-        hud->MoveCurrencyWorldToUIPos(player->transform()->position() + Engine::Vector3(0, 1, 0), key, credit,
-                                      REWARD_FLIGHT);
+        GameFeedback::FlyToHud(player->transform()->position() + Engine::Vector3(0, 1, 0), key, REWARD_FLIGHT, credit);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/ContentModule.h"
 #include "platform/content/ContentValidator.h"
+#include "platform/content/detail/AssetStore.h"
 #include "platform/core/Core.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/inject/SceneContainers.h"
@@ -16,9 +17,9 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderBackend.h"
-#include "platform/render/gl/GlRenderBackend.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Texture2D.h"
+#include "platform/render/gl/GlRenderBackend.h"
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
@@ -86,7 +87,8 @@ bool Runtime::Impl::Start() {
     std::filesystem::create_directories(dataDir, ec);
     if (ec) return Fail("can't create the data folder " + dataDir + ": " + ec.message());
     if (!options.screenshot.empty() && options.headless)
-        return Fail("--screenshot needs the renderer: drop --headless (SDL_VIDEODRIVER=offscreen works without a display)");
+        return Fail(
+            "--screenshot needs the renderer: drop --headless (SDL_VIDEODRIVER=offscreen works without a display)");
 
     Engine::Log::OpenFile(dataDir + "/logs/player.log");
     RegisterEngineTypes();
@@ -95,7 +97,8 @@ bool Runtime::Impl::Start() {
     // A broken content file stops the program before anything runs on it.
     std::vector<std::string> errors;
     if (!Engine::ValidateContent(contentDir, errors)) {
-        for (const std::string& e : errors) std::fprintf(stderr, "scrapwood: %s\n", e.c_str());
+        for (const std::string& e : errors)
+            std::fprintf(stderr, "scrapwood: %s\n", e.c_str());
         return false;
     }
 
@@ -105,7 +108,8 @@ bool Runtime::Impl::Start() {
     } else {
         systemClock = std::make_unique<Engine::SystemClock>(options.clockOffset);
     }
-    Engine::IRealtimeClock* realtime = fakeClock ? static_cast<Engine::IRealtimeClock*>(fakeClock.get()) : systemClock.get();
+    Engine::IRealtimeClock* realtime =
+        fakeClock ? static_cast<Engine::IRealtimeClock*>(fakeClock.get()) : systemClock.get();
     Engine::IWallClock* wall = fakeClock ? static_cast<Engine::IWallClock*>(fakeClock.get()) : systemClock.get();
     world = std::make_unique<Engine::World>(Engine::WorldOptions{realtime, wall});
     world->application.persistentDataPath = dataDir;
@@ -136,7 +140,7 @@ bool Runtime::Impl::Start() {
     int index = 0;
     if (!options.scene.empty()) {
         index = world->scenes.GetBuildIndexByName(options.scene);
-        if (index < 0 && std::filesystem::exists(std::filesystem::path(contentDir) / "scenes" / (options.scene + ".scene.json"))) {
+        if (index < 0 && !database->Store().SceneFile(options.scene).empty()) {
             // Scenes outside the build list (demos, tools) can be started by name too.
             std::vector<std::string> list;
             for (int i = 0; i < world->scenes.sceneCountInBuildSettings(); ++i)
@@ -174,7 +178,8 @@ void Runtime::Impl::InstallModules() {
     Engine::AudioWorldOptions audio;
     audio.backend = options.headless ? Engine::AudioBackendKind::Null : Engine::AudioBackendKind::OpenAL;
     Engine::AudioWorld::Install(w, audio);
-    Engine::Haptics::Install(w, options.headless ? Engine::HapticsBackendKind::Null : Engine::HapticsBackendKind::Gamepad);
+    Engine::Haptics::Install(w,
+                             options.headless ? Engine::HapticsBackendKind::Null : Engine::HapticsBackendKind::Gamepad);
 }
 
 bool Runtime::Impl::OpenWindow() {
@@ -202,12 +207,23 @@ int Runtime::Impl::Run() {
             window->PollEvents([&](const Engine::PlatformEvent& e) {
                 using T = Engine::PlatformEvent::Type;
                 switch (e.type) {
-                case T::Quit: quit = true; break;
-                case T::FocusGained: w.RaiseApplicationFocus(true); break;
-                case T::FocusLost: w.RaiseApplicationFocus(false); break;
-                case T::Minimized: w.RaiseApplicationPause(true); break;
-                case T::Restored: w.RaiseApplicationPause(false); break;
-                default: break;
+                case T::Quit:
+                    quit = true;
+                    break;
+                case T::FocusGained:
+                    w.RaiseApplicationFocus(true);
+                    break;
+                case T::FocusLost:
+                    w.RaiseApplicationFocus(false);
+                    break;
+                case T::Minimized:
+                    w.RaiseApplicationPause(true);
+                    break;
+                case T::Restored:
+                    w.RaiseApplicationPause(false);
+                    break;
+                default:
+                    break;
                 }
                 input.HandleEvent(e);
             });

@@ -1,14 +1,13 @@
 #include "camp/ActionProgressFloatingInfo.h"
 
 #include "app/App.h"
-#include "app/AppBase.h"
-#include "app/DatabaseConfig.h"
 #include "app/ResourceConfig.h"
 #include "camp/CampBehaviour.h"
 #include "camp/ResourceConverterBehaviour.h"
 #include "camp/VehicleBehaviour.h"
 #include "camp/WaypointRequests.h"
 #include "gameplay/WeaponConfig.h"
+#include "gameplay/WeaponSystem.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
@@ -132,19 +131,10 @@ void ActionProgressFloatingInfo::SetClaimImage() {
     if (!building || !image) return;
     if (auto* camp = dynamic_cast<CampBehaviour*>(building)) {
         WeaponActionData* upgrade = camp->Upgrade();
-        DatabaseConfig* db = AppBase::Database();
-        if (!upgrade || !db || !App::gameSaveData) return;
-        int level = 0;
-        for (const WeaponSaveData& w : App::gameSaveData->weapons)
-            if (w.id == upgrade->weaponId) {
-                level = w.level;
-                break;
-            }
-        for (const auto& weapon : db->weapons)
-            if (weapon && weapon->Id == upgrade->weaponId) {
-                if (WeaponUpgradeConfig* next = weapon->GetLevel(level + 1)) image->SetSprite(next->weaponSprite.Get());
-                break;
-            }
+        if (!upgrade || !App::gameSaveData) return;
+        int level = WeaponSystem::SavedLevel(App::gameSaveData.get(), upgrade->weaponId);
+        if (WeaponConfig* weapon = WeaponSystem::FindWeapon(upgrade->weaponId))
+            if (WeaponUpgradeConfig* next = weapon->GetLevel(level + 1)) image->SetSprite(next->weaponSprite.Get());
     } else if (auto* converter = dynamic_cast<ResourceConverterBehaviour*>(building)) {
         if (converter->ConvertTo()) image->SetSprite(converter->ConvertTo()->sprite.Get());
     } else if (auto* vehicle = dynamic_cast<VehicleBehaviour*>(building)) {

@@ -22,15 +22,22 @@
 namespace Framework {
 namespace {
 Engine::Ref<WeaponSystem> instance;
+} // namespace
 
-WeaponConfig* FindWeapon(const std::string& id) {
+WeaponConfig* WeaponSystem::FindWeapon(const std::string& id) {
     DatabaseConfig* db = AppBase::Database();
     if (!db) return nullptr;
     for (auto& w : db->weapons)
         if (w && w->Id == id) return w.Get();
     return nullptr;
 }
-} // namespace
+
+int WeaponSystem::SavedLevel(const GameSaveData* record, const std::string& id) {
+    if (!record) return 0;
+    for (const WeaponSaveData& w : record->weapons)
+        if (w.id == id) return w.level;
+    return 0;
+}
 
 // ---- instance ------------------------------------------------------------------------------
 WeaponSystem* WeaponSystem::Instance() { return instance.Get(); }
@@ -61,12 +68,7 @@ void WeaponSystem::Init() {
 // ---- levels --------------------------------------------------------------------------------
 std::vector<WeaponSaveData>& WeaponSystem::weapons() { return save ? save->weapons : noWeapons; }
 
-int WeaponSystem::CurrentWeaponLevel() const {
-    if (!save) return 0;
-    for (const WeaponSaveData& w : save->weapons)
-        if (w.id == weaponId) return w.level;
-    return 0;
-}
+int WeaponSystem::CurrentWeaponLevel() const { return SavedLevel(save.get(), weaponId); }
 
 WeaponConfig* WeaponSystem::currentWeaponConfig() const { return FindWeapon(weaponId); }
 
@@ -88,20 +90,15 @@ int WeaponSystem::Damage() const {
 
 bool WeaponSystem::AtHighestLevel() const {
     WeaponConfig* config = currentWeaponConfig();
-    return config && CurrentWeaponLevel() + 1 == static_cast<int>(config->levels.size());
+    return config && CurrentWeaponLevel() == config->MaxLevel();
 }
 
 // ---- upgrades ------------------------------------------------------------------------------
 bool WeaponSystem::CanUpgrade(const std::string& id) const {
     WeaponConfig* config = FindWeapon(id);
     if (!config || !save) return false;
-    int level = 0;
-    for (const WeaponSaveData& w : save->weapons)
-        if (w.id == id) {
-            level = w.level;
-            break;
-        }
-    if (level + 1 >= static_cast<int>(config->levels.size())) return false;
+    int level = SavedLevel(save.get(), id);
+    if (level >= config->MaxLevel()) return false;
     WeaponUpgradeConfig* next = config->GetLevel(level + 1);
     if (!next) return false;
     for (const UpgradeResources& cost : next->upgradeResources) {

@@ -54,6 +54,10 @@ public:
     Engine::Event<> OnLevelUpdated;
 
     static WeaponSystem* Instance();
+    // The database's weapon with that id, or null.
+    static WeaponConfig* FindWeapon(const std::string& id);
+    // The level of the weapon's first saved entry; 0 without a record or an entry.
+    static int SavedLevel(const GameSaveData* record, const std::string& id);
 
     void Construct(Infrastructure::Services::IBoostsService* boostsService);
     // Takes the saved weapons and the equipped id, shows the level's mesh, and appears on the back.

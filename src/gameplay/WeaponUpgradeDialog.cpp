@@ -94,7 +94,7 @@ void WeaponUpgradeDialog::Setup() {
     DatabaseConfig* db = AppBase::Database();
     if (!weapon || !db || db->weapons.empty() || !db->weapons[0]) return;
     int level = weapon->CurrentWeaponLevel();
-    bool highest = static_cast<int>(db->weapons[0]->levels.size()) == level + 1;
+    bool highest = db->weapons[0]->MaxLevel() == level;
     if (contentHolder) contentHolder->SetActive(!highest);
     if (contentCommingSoon) contentCommingSoon->SetActive(highest);
     if (highest) return;

@@ -9,6 +9,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "ui/UiTweenUtil.h"
 
 #include <string>
 
@@ -41,12 +42,7 @@ void FloatingDamageInfo::Animate(float duration) {
     Engine::Sequence sequence = Engine::Sequence::Create();
     sequence.Append(Engine::Tween::Scale(t, 1.2f, half));
     if (group)
-        sequence.Append(Engine::Tween::To([group] { return group ? group->alpha() : 0.0f; },
-                                          [group](float a) {
-                                              if (group) group->SetAlpha(a);
-                                          },
-                                          0.0f, half)
-                            .SetTarget(group.Get()));
+        sequence.Append(UiTweenUtil::FadeGroup(*group, 0.0f, half));
     else
         sequence.AppendInterval(half);
     sequence.Join(Engine::Tween::Scale(t, 0.6f, half));

@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/CanvasGroup.h"
 #include "ui/ProgressBar.h"
+#include "ui/UiTweenUtil.h"
 
 namespace Framework {
 
@@ -92,14 +93,7 @@ void FloatingHealthbar::EndLifetime() {
         finish();
         return;
     }
-    hideTween = Engine::Tween::To([group] { return group ? group->alpha() : 0.0f; },
-                                  [group](float a) {
-                                      if (group) group->SetAlpha(a);
-                                  },
-                                  0.0f, FADE_DURATION)
-                    .SetEase(Engine::Ease::InSine)
-                    .SetTarget(group.Get())
-                    .OnComplete(finish);
+    hideTween = UiTweenUtil::FadeGroup(*group, 0.0f, FADE_DURATION).SetEase(Engine::Ease::InSine).OnComplete(finish);
 }
 
 void FloatingHealthbar::Fields(Engine::FieldVisitor& f) {

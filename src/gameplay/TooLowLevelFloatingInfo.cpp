@@ -8,6 +8,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "ui/UiTweenUtil.h"
 
 #include <string>
 
@@ -24,14 +25,7 @@ void TooLowLevelFloatingInfo::Setup(int requiredLevel, Destructable* attachParen
     if (group) {
         Engine::KillTweens(group.Get());
         group->SetAlpha(1.0f);
-        Engine::Tween::To([group] { return group ? group->alpha() : 0.0f; },
-                          [group](float a) {
-                              if (group) group->SetAlpha(a);
-                          },
-                          0.0f, FADE_TIME)
-            .SetDelay(SHOW_TIME)
-            .SetTarget(group.Get())
-            .OnComplete(done);
+        UiTweenUtil::FadeGroup(*group, 0.0f, FADE_TIME).SetDelay(SHOW_TIME).OnComplete(done);
     } else {
         Engine::Tween::Value(0.0f, 1.0f, FADE_TIME, [](float) {}).SetDelay(SHOW_TIME).SetTarget(this).OnComplete(done);
     }

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/UiSounds.h"
+#include "ui/UiTweenUtil.h"
 
 namespace Framework {
 
@@ -62,13 +63,7 @@ void ActionCompletedNotificationDialog::ShowNext() {
 void ActionCompletedNotificationDialog::HideNotification() {
     Engine::CanvasGroup* group = canvasGroup.Get();
     if (!group) return;
-    Engine::Ref<Engine::CanvasGroup> g(group);
-    Engine::Tween::To([g] { return g ? g->alpha() : 0.0f; },
-                      [g](float a) {
-                          if (g) g->SetAlpha(a);
-                      },
-                      0.0f, HIDE_DURATION)
-        .SetTarget(group);
+    UiTweenUtil::FadeGroup(*group, 0.0f, HIDE_DURATION);
 }
 
 } // namespace Framework

@@ -6,6 +6,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
+#include "ui/UiTweenUtil.h"
 
 namespace Framework {
 
@@ -41,16 +42,10 @@ void DefaultDialogAnimation::Fade(float from, float to, float duration, float de
     }
     group->SetAlpha(from);
     Engine::KillTweens(group, false);
-    Engine::Ref<Engine::CanvasGroup> g(group);
-    Engine::Tween::To([g] { return g ? g->alpha() : 0.0f; },
-                      [g](float a) {
-                          if (g) g->SetAlpha(a);
-                      },
-                      to, duration)
+    UiTweenUtil::FadeGroup(*group, to, duration)
         .SetDelay(delay)
         .SetEase(Engine::Ease::InSine)
         .SetUpdate(true)
-        .SetTarget(group)
         .OnComplete([callback = std::move(callback)] {
             if (callback) callback();
         });

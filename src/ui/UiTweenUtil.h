@@ -5,6 +5,7 @@
 #include "platform/tween/Tween.h"
 
 namespace Engine {
+class CanvasGroup;
 class Component;
 class RectTransform;
 } // namespace Engine
@@ -17,6 +18,10 @@ inline Engine::Tween& EaseWith(Engine::Tween& tween, const Engine::AnimationCurv
     if (curve.length() > 0) tween.SetEase(curve);
     return tween;
 }
+
+// A tween of the group's alpha to `to`, targeting the group (killed with it); the group may be
+// destroyed while it runs.
+Engine::Tween FadeGroup(Engine::CanvasGroup& group, float to, float duration);
 
 // The rectangle of the nearest canvas at or above the component's object (active or not).
 Engine::RectTransform* EnclosingCanvasRect(const Engine::Component& component);

@@ -12,6 +12,7 @@
 #include "publisher/Pallix.h"
 #include "publisher/PallixConfig.h"
 #include "ui/ProgressBar.h"
+#include "ui/UiTweenUtil.h"
 
 namespace Framework {
 
@@ -26,14 +27,7 @@ void InterstitialDialog::DisplayInterstitial() {
     if (nextInterstitialTime != -1.0f) return;
     if (!PallixSpace::Pallix::InterstitialAvailable(PallixSpace::PallixConfig::AD_TIMED_INTERSTITIAL)) return;
     if (Engine::CanvasGroup* group = adWarningCanvasGroup.Get()) {
-        Engine::Ref<Engine::CanvasGroup> g(group);
-        Engine::Tween::To([g] { return g ? g->alpha() : 0.0f; },
-                          [g](float a) {
-                              if (g) g->SetAlpha(a);
-                          },
-                          1.0f, FADE_IN)
-            .SetUpdate(true)
-            .SetTarget(group);
+        Framework::UiTweenUtil::FadeGroup(*group, 1.0f, FADE_IN).SetUpdate(true);
     }
     nextInterstitialTime = Now() + COUNTDOWN_TIME;
 }

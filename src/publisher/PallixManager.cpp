@@ -7,7 +7,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/prefs/AtomicFile.h"
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/sdk/Guid.h"
 #include "platform/sdk/PallixJava.h"
@@ -132,12 +131,7 @@ void PallixManager::LoadSettings() {
 }
 
 void PallixManager::SaveSettings() {
-    if (pallixSavePath.empty()) return;
-    std::string error;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(pallixSavePath).parent_path(), ec);
-    if (!Engine::WriteFileAtomically(pallixSavePath, Engine::Json::ToText(pallixSavedSettings, -1), &error))
-        Engine::Log::Error("Setting save exception: " + error);
+    if (!pallixSavePath.empty()) WriteSavedSettings(pallixSavePath, pallixSavedSettings);
 }
 
 // ---- localisation and configuration --------------------------------------------------------

@@ -1,9 +1,7 @@
 #include "publisher/PallixOfflineManager.h"
 
-#include "platform/content/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/prefs/AtomicFile.h"
 #include "platform/web/CancellationToken.h"
 #include "platform/web/MainThreadDispatcher.h"
 #include "platform/web/WebRequest.h"
@@ -91,10 +89,7 @@ void PallixOfflineManager::Finish(Engine::World& world, std::shared_ptr<Engine::
 }
 
 void PallixOfflineManager::SaveOfflineTime() {
-    if (!SavedSettings || SavePath.empty()) return;
-    std::string error;
-    if (!Engine::WriteFileAtomically(SavePath, Engine::Json::ToText(*SavedSettings, -1), &error))
-        Engine::Log::Error("Setting save exception: " + error);
+    if (SavedSettings && !SavePath.empty()) WriteSavedSettings(SavePath, *SavedSettings);
 }
 
 void PallixOfflineManager::Reset() {

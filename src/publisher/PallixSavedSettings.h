@@ -28,4 +28,8 @@ struct PallixSavedSettings {
     void Fields(Engine::FieldVisitor& f);
 };
 
+// Writes the record to `path` by crash-safe replace (its folder created first); logs
+// "Setting save exception: " with the reason and returns false when it can't.
+bool WriteSavedSettings(const std::string& path, const PallixSavedSettings& settings);
+
 } // namespace PallixSpace

@@ -96,7 +96,7 @@ bool PallixSettings::Parse(std::string_view text, const std::string& where, Pall
               c == '-'))
             return fail("appVersion may hold only letters, digits, '.', '_' and '-'");
     const std::string& mode = s.adSdk.failureMode;
-    if (mode != "none" && mode != "alwaysFail" && mode != "failToDisplay")
+    if (!Engine::IsAdFailureMode(mode))
         return fail("adSdk.failureMode must be \"none\", \"alwaysFail\" or \"failToDisplay\"");
     if (!(s.adSdk.fillRate >= 0.0f && s.adSdk.fillRate <= 1.0f)) return fail("adSdk.fillRate must be in 0..1");
     out = std::move(s);

@@ -87,7 +87,8 @@ std::unique_ptr<ProceduralSprite> MakeSprite(ProceduralSprite::Shape shape, floa
 } // namespace
 
 // ---- set-up --------------------------------------------------------------------------------
-AdMediationSdk::AdMediationSdk(World& w) : world(w), random(1) {}
+// Configured with the defaults at once, so the networks and creatives are never empty.
+AdMediationSdk::AdMediationSdk(World& w) : world(w) { Configure(AdSdkOptions{}); }
 AdMediationSdk::~AdMediationSdk() = default;
 
 void AdMediationSdk::Configure(const AdSdkOptions& options) {
@@ -96,8 +97,7 @@ void AdMediationSdk::Configure(const AdSdkOptions& options) {
     settings.loadLatencySeconds = std::max(0.0f, settings.loadLatencySeconds);
     settings.adDurationSeconds = std::max(0.0f, settings.adDurationSeconds);
     settings.bannerRefreshSeconds = std::max(1.0f, settings.bannerRefreshSeconds);
-    if (settings.failureMode != "none" && settings.failureMode != "alwaysFail" &&
-        settings.failureMode != "failToDisplay") {
+    if (!IsAdFailureMode(settings.failureMode)) {
         Log::Warning("Ad SDK: unknown failureMode \"" + settings.failureMode + "\", using \"none\"");
         settings.failureMode = "none";
     }
@@ -109,7 +109,6 @@ void AdMediationSdk::Configure(const AdSdkOptions& options) {
 void AdMediationSdk::SetSdkKey(const std::string& key) { sdkKey = key; }
 
 void AdMediationSdk::InitializeSdk() {
-    if (settings.networks.empty()) Configure(settings);
     if (initialized || initializing) return;
     initializing = true;
     initDueAt = Now() + (settings.completeAtOnce ? 0.0 : settings.initDelaySeconds);
@@ -117,9 +116,7 @@ void AdMediationSdk::InitializeSdk() {
 
 void AdMediationSdk::SetHasUserConsent(bool value) { consent = value; }
 
-std::vector<MediatedNetworkInfo> AdMediationSdk::GetAvailableMediatedNetworks() const {
-    return settings.networks.empty() ? DefaultNetworks() : settings.networks;
-}
+std::vector<MediatedNetworkInfo> AdMediationSdk::GetAvailableMediatedNetworks() const { return settings.networks; }
 
 double AdMediationSdk::Now() const { return world.time.realtimeSinceStartup; }
 
@@ -136,14 +133,15 @@ int AdMediationSdk::loadRequests(AdKind kind) const { return loadCounts[static_c
 void AdMediationSdk::LoadInterstitial(const std::string& adUnit) { Load(AdKind::Interstitial, adUnit); }
 void AdMediationSdk::LoadRewardedAd(const std::string& adUnit) { Load(AdKind::Rewarded, adUnit); }
 
+bool AdMediationSdk::IsReady(AdKind kind, const std::string& adUnit) const {
+    const auto& slots = Slots(kind);
+    auto it = slots.find(adUnit);
+    return it != slots.end() && it->second.ready;
+}
 bool AdMediationSdk::IsInterstitialReady(const std::string& adUnit) const {
-    auto it = interstitials.find(adUnit);
-    return it != interstitials.end() && it->second.ready;
+    return IsReady(AdKind::Interstitial, adUnit);
 }
-bool AdMediationSdk::IsRewardedAdReady(const std::string& adUnit) const {
-    auto it = rewardeds.find(adUnit);
-    return it != rewardeds.end() && it->second.ready;
-}
+bool AdMediationSdk::IsRewardedAdReady(const std::string& adUnit) const { return IsReady(AdKind::Rewarded, adUnit); }
 
 void AdMediationSdk::Load(AdKind kind, const std::string& adUnit) {
     Slot& slot = Slots(kind)[adUnit];

@@ -129,7 +129,7 @@ private:
     };
     struct Banner {
         bool created = false;
-        bool wanted = false;  // ShowBanner called, HideBanner not
+        bool wanted = false; // ShowBanner called, HideBanner not
         bool loaded = false;
         bool loading = false;
         double dueAt = 0.0; // next load or refresh
@@ -147,6 +147,7 @@ private:
     void PumpBanner(double now);
     std::map<std::string, Slot>& Slots(AdKind kind);
     const std::map<std::string, Slot>& Slots(AdKind kind) const;
+    bool IsReady(AdKind kind, const std::string& adUnit) const;
 
     // ---- presentation
     void EnsureOverlay();

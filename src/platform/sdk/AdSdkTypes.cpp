@@ -6,21 +6,30 @@ namespace Engine {
 
 const char* AdLoadStateName(AdLoadState state) {
     switch (state) {
-    case AdLoadState::AdLoadNotAttempted: return "AdLoadNotAttempted";
-    case AdLoadState::AdLoaded: return "AdLoaded";
-    case AdLoadState::FailedToLoad: return "FailedToLoad";
+    case AdLoadState::AdLoadNotAttempted:
+        return "AdLoadNotAttempted";
+    case AdLoadState::AdLoaded:
+        return "AdLoaded";
+    case AdLoadState::FailedToLoad:
+        return "FailedToLoad";
     }
     return "AdLoadNotAttempted";
 }
 
 const char* AdErrorCodeName(AdErrorCode code) {
     switch (code) {
-    case AdErrorCode::Unspecified: return "Unspecified";
-    case AdErrorCode::NoFill: return "NoFill";
-    case AdErrorCode::AdLoadFailed: return "AdLoadFailed";
-    case AdErrorCode::AdDisplayFailed: return "AdDisplayFailed";
-    case AdErrorCode::NetworkError: return "NetworkError";
-    case AdErrorCode::FullscreenAdNotReady: return "FullscreenAdNotReady";
+    case AdErrorCode::Unspecified:
+        return "Unspecified";
+    case AdErrorCode::NoFill:
+        return "NoFill";
+    case AdErrorCode::AdLoadFailed:
+        return "AdLoadFailed";
+    case AdErrorCode::AdDisplayFailed:
+        return "AdDisplayFailed";
+    case AdErrorCode::NetworkError:
+        return "NetworkError";
+    case AdErrorCode::FullscreenAdNotReady:
+        return "FullscreenAdNotReady";
     }
     return "Unspecified";
 }
@@ -54,6 +63,10 @@ void AdSdkOptions::Fields(FieldVisitor& f) {
     f("waterfallName", waterfallName);
     f("networks", networks);
     f("creatives", creatives);
+}
+
+bool IsAdFailureMode(const std::string& mode) {
+    return mode == "none" || mode == "alwaysFail" || mode == "failToDisplay";
 }
 
 } // namespace Engine

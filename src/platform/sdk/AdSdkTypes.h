@@ -82,8 +82,8 @@ struct HouseAdCreative {
 struct AdSdkOptions {
     float initDelaySeconds = 0.5f;
     float loadLatencySeconds = 1.0f;
-    float fillRate = 1.0f; // chance in 0..1 that a load fills
-    double revenuePerAd = 0.004;       // dollars per full-screen impression
+    float fillRate = 1.0f;              // chance in 0..1 that a load fills
+    double revenuePerAd = 0.004;        // dollars per full-screen impression
     double bannerRevenuePerAd = 0.0004; // dollars per banner impression
     float bannerRefreshSeconds = 30.0f; // a shown banner earns again after this
     float adDurationSeconds = 5.0f;     // the full-screen countdown; the reward comes at its end
@@ -98,5 +98,8 @@ struct AdSdkOptions {
     std::vector<HouseAdCreative> creatives;    // empty: a built-in one
     void Fields(FieldVisitor& f);
 };
+
+// One of the failure modes above.
+bool IsAdFailureMode(const std::string& mode);
 
 } // namespace Engine

@@ -12,7 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Sprite.h"
-#include "platform/sdk/Guid.h"
+#include "platform/content/Guid.h"
 #include "ui/ActionCompletedNotificationDialog.h"
 #include "ui/FloatingDialog.h"
 #include "ui/UIManager.h"

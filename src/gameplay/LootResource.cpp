@@ -12,7 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/sdk/Guid.h"
+#include "platform/content/Guid.h"
 #include "ui/LiveResources.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
-#include "platform/sdk/Guid.h"
+#include "platform/content/Guid.h"
 #include "publisher/BoostsService.h"
 #include "publisher/game/InterstitialDialog.h"
 #include "ui/UIManager.h"

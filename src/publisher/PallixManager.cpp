@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/routines/RoutineScheduler.h"
-#include "platform/sdk/Guid.h"
+#include "platform/content/Guid.h"
 #include "platform/sdk/PallixJava.h"
 #include "platform/sdk/PallixJavaPush.h"
 #include "publisher/PallixConfig.h"

@@ -36,7 +36,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/routines/RoutineScheduler.h"
-#include "platform/sdk/Guid.h"
+#include "platform/content/Guid.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"

@@ -2,7 +2,7 @@
 // revenue, the settings file, focus and pause, no-ads and the ad hooks.
 #include "PublisherTestSupport.h"
 
-#include "platform/sdk/Guid.h"
+#include "platform/content/Guid.h"
 #include "platform/sdk/PallixJavaPush.h"
 #include "publisher/Pallix.h"
 

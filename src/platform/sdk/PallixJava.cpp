@@ -3,7 +3,7 @@
 #include "platform/content/Json.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/AtomicFile.h"
-#include "platform/sdk/Guid.h"
+#include "platform/content/Guid.h"
 #include "platform/web/WebRequestHost.h"
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "platform/core/Core.h"
 #include "platform/prefs/AtomicFile.h"
 #include "platform/sdk/AnalyticsOutbox.h"
-#include "platform/sdk/Guid.h"
+#include "platform/content/Guid.h"
 #include "platform/sdk/Locale.h"
 #include "platform/sdk/PallixJava.h"
 #include "platform/sdk/PallixJavaPush.h"

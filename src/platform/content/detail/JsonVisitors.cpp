@@ -1,5 +1,6 @@
 #include "platform/content/detail/JsonVisitors.h"
 
+#include "platform/content/Guid.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -32,19 +33,6 @@ std::string DescribeObject(const Object* o) {
     if (auto* c = dynamic_cast<const Component*>(o))
         return TypeNameOf(typeid(*o)) + " on object \"" + c->GetName() + "\"";
     return TypeNameOf(typeid(*o));
-}
-
-bool IsGuidText(const std::string& s) {
-    if (s.size() != 36) return false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != '-') return false;
-        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string ParseErrorText(const char* what) {
@@ -84,7 +72,8 @@ JsonLoadVisitor::JsonLoadVisitor(const Json& fields, JsonPath at, LoadContext& c
 }
 
 JsonLoadVisitor::~JsonLoadVisitor() {
-    while (!frames.empty()) PopFrame();
+    while (!frames.empty())
+        PopFrame();
 }
 
 std::string JsonLoadVisitor::Label() const {
@@ -182,7 +171,8 @@ bool JsonLoadVisitor::Numbers(const Json& j, float* out, int n) {
             Fail("expected an array of " + std::to_string(n) + " numbers");
             return false;
         }
-    for (int i = 0; i < n; ++i) out[i] = j[static_cast<std::size_t>(i)].get<float>();
+    for (int i = 0; i < n; ++i)
+        out[i] = j[static_cast<std::size_t>(i)].get<float>();
     return true;
 }
 
@@ -322,14 +312,17 @@ void JsonLoadVisitor::EnumValue(const char* name, int& v, const EnumNames* names
         if (!found) {
             std::string allowed;
             if (names)
-                for (int i = 0; i < names->count; ++i) allowed += (i ? ", " : "") + std::string(names->names[i]);
-            Fail("unknown value \"" + s + "\"" + (allowed.empty() ? " (this enum has no names)" : " (one of " + allowed + ")"));
+                for (int i = 0; i < names->count; ++i)
+                    allowed += (i ? ", " : "") + std::string(names->names[i]);
+            Fail("unknown value \"" + s + "\"" +
+                 (allowed.empty() ? " (this enum has no names)" : " (one of " + allowed + ")"));
         }
     } else {
         std::int64_t x = 0;
         if (Integer(*j, INT_MIN, INT_MAX, x)) {
             if (names && (x < 0 || x >= names->count))
-                Fail("value " + std::to_string(x) + " is outside the enum (0.." + std::to_string(names->count - 1) + ")");
+                Fail("value " + std::to_string(x) + " is outside the enum (0.." + std::to_string(names->count - 1) +
+                     ")");
             else
                 v = static_cast<int>(x);
         }
@@ -342,8 +335,7 @@ void JsonLoadVisitor::GuidValue(const char* name, std::string& v) {
     if (!j) return;
     if (j->is_string()) {
         const std::string& s = j->get_ref<const std::string&>();
-        if (!s.empty() && !IsGuidText(s))
-            Fail("\"" + s + "\" is not a GUID in its 36-character lower-case form");
+        if (!s.empty() && !IsGuidForm(s)) Fail("\"" + s + "\" is not a GUID in its 36-character lower-case form");
         v = s;
     } else if (j->is_null()) {
         v.clear();

@@ -128,7 +128,4 @@ std::string ParseErrorText(const char* what);
 // the parser's byte position) and returns false.
 bool ParseJson(const SourceText& source, Json& out, const ErrorSink& errors);
 
-// True for the 36-character lower-case hyphenated GUID form.
-bool IsGuidText(const std::string& s);
-
 } // namespace Engine::ContentDetail

@@ -1,4 +1,4 @@
-#include "platform/sdk/Guid.h"
+#include "platform/content/Guid.h"
 
 #include <cstdint>
 #include <random>

@@ -29,6 +29,17 @@ Engine::Ref<AudioManager> instance;
 
 constexpr const char* IPHONE_PLATFORM = "IPhonePlayer";
 
+// The music's fade factor towards `to` on real time, targeting the manager.
+Engine::Tween FadeMusicFactor(Engine::Ref<AudioManager> manager, float to, float seconds) {
+    return Engine::Tween::To([manager] { return manager ? manager->musicFadeVolume : 1.0f; },
+                             [manager](float v) {
+                                 if (manager) manager->musicFadeVolume = v;
+                             },
+                             to, seconds)
+        .SetUpdate(true)
+        .SetTarget(manager.Get());
+}
+
 Engine::Routine ChangeMusicAfter(Engine::Ref<AudioManager> manager, float duration, float fade,
                                  Engine::Ref<Engine::AudioClip> clip) {
     co_await Engine::WaitForSecondsRealtime(duration);
@@ -36,13 +47,7 @@ Engine::Routine ChangeMusicAfter(Engine::Ref<AudioManager> manager, float durati
     Engine::AudioSource* music = manager->music.Get();
     music->SetClip(clip.Get());
     manager->startMusicTween.Kill();
-    manager->startMusicTween = Engine::Tween::To([manager] { return manager ? manager->musicFadeVolume : 1.0f; },
-                                                 [manager](float v) {
-                                                     if (manager) manager->musicFadeVolume = v;
-                                                 },
-                                                 1.0f, fade)
-                                   .SetUpdate(true)
-                                   .SetTarget(manager.Get());
+    manager->startMusicTween = FadeMusicFactor(manager, 1.0f, fade);
     music->Play();
 }
 
@@ -91,9 +96,13 @@ void AudioManager::OnDestroy() {
     if (instance.Get() == this) instance = nullptr;
 }
 
-void AudioManager::Init() {
+Engine::GameObject* AudioManager::SourcesHolder() {
     Engine::Transform* holder = transform()->Find(SOURCES_NAME);
-    sourcesGO = holder ? holder->gameObject() : Engine::GameObject::CreateChild(transform(), SOURCES_NAME);
+    return holder ? holder->gameObject() : Engine::GameObject::CreateChild(transform(), SOURCES_NAME);
+}
+
+void AudioManager::Init() {
+    sourcesGO = SourcesHolder();
 
     Engine::World* w = world();
     auto& audio = w->Module<Engine::AudioWorld>();
@@ -215,10 +224,7 @@ Engine::AudioSource* AudioManager::AddPoolSource(bool spatial) {
         source = child->AddComponent<Engine::AudioSource>();
         source->spatialBlend = 1.0f;
     } else {
-        if (!sourcesGO) {
-            Engine::Transform* holder = transform()->Find(SOURCES_NAME);
-            sourcesGO = holder ? holder->gameObject() : Engine::GameObject::CreateChild(transform(), SOURCES_NAME);
-        }
+        if (!sourcesGO) sourcesGO = SourcesHolder();
         source = sourcesGO->AddComponent<Engine::AudioSource>();
     }
     source->playOnAwake = false;
@@ -267,13 +273,7 @@ void AudioManager::ChangeMusic(float duration, float fade, Engine::AudioClip* cl
     if (!m || m->clip() == clip) return;
     Engine::Ref<AudioManager> self(this);
     stopMusicTween.Kill();
-    stopMusicTween = Engine::Tween::To([self] { return self ? self->musicFadeVolume : 1.0f; },
-                                       [self](float v) {
-                                           if (self) self->musicFadeVolume = v;
-                                       },
-                                       0.0f, fade)
-                         .SetUpdate(true)
-                         .SetTarget(this);
+    stopMusicTween = FadeMusicFactor(self, 0.0f, fade);
     Engine::StopRoutine(changeMusicRoutine);
     changeMusicRoutine = Engine::StartRoutine(*this, ChangeMusicAfter(self, duration, fade, clip));
 }

@@ -114,6 +114,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The "AUDIO_SOURCES" child holding the 2D sources, made when missing.
+    Engine::GameObject* SourcesHolder();
     Engine::AudioSource* FreeSource(std::vector<Engine::Ref<Engine::AudioSource>>& pool, SoundEffect& effect,
                                     bool spatial);
     Engine::AudioSource* AddPoolSource(bool spatial);

@@ -63,25 +63,16 @@ Engine::Tween Sounds::TweenParameter(const char* name, float target, float durat
         .SetTarget(m.Get());
 }
 
-void Sounds::MusicOn() {
+void Sounds::MoveMusicVolume(float db, float seconds, bool realTime) {
     musicVolumeTween.Kill();
-    musicVolumeTween = TweenParameter(MUSIC_VOLUME, MUSIC_ON_DB, MUSIC_SWITCH_SECONDS).SetUpdate(true);
+    musicVolumeTween = TweenParameter(MUSIC_VOLUME, db, seconds);
+    if (realTime) musicVolumeTween.SetUpdate(true);
 }
 
-void Sounds::MusicOff() {
-    musicVolumeTween.Kill();
-    musicVolumeTween = TweenParameter(MUSIC_VOLUME, MUSIC_OFF_DB, MUSIC_SWITCH_SECONDS).SetUpdate(true);
-}
-
-void Sounds::AdjustMusicVolumeUp() {
-    musicVolumeTween.Kill();
-    musicVolumeTween = TweenParameter(MUSIC_VOLUME, MUSIC_ON_DB, MUSIC_ADJUST_SECONDS);
-}
-
-void Sounds::AdjustMusicVolumeDown() {
-    musicVolumeTween.Kill();
-    musicVolumeTween = TweenParameter(MUSIC_VOLUME, MUSIC_LOWERED_DB, MUSIC_ADJUST_SECONDS);
-}
+void Sounds::MusicOn() { MoveMusicVolume(MUSIC_ON_DB, MUSIC_SWITCH_SECONDS, true); }
+void Sounds::MusicOff() { MoveMusicVolume(MUSIC_OFF_DB, MUSIC_SWITCH_SECONDS, true); }
+void Sounds::AdjustMusicVolumeUp() { MoveMusicVolume(MUSIC_ON_DB, MUSIC_ADJUST_SECONDS, false); }
+void Sounds::AdjustMusicVolumeDown() { MoveMusicVolume(MUSIC_LOWERED_DB, MUSIC_ADJUST_SECONDS, false); }
 
 void Sounds::CinematicMuffle() {
     if (!mixer) {

@@ -68,6 +68,8 @@ public:
 
 private:
     Engine::Tween TweenParameter(const char* name, float target, float duration);
+    // Replaces the running music-volume tween with one to `db` ("MusicVol").
+    void MoveMusicVolume(float db, float seconds, bool realTime);
     Engine::Tween musicVolumeTween; // the last music switch or adjustment
 };
 

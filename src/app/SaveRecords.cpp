@@ -39,6 +39,23 @@ bool GameSaveData::CheckKnownResources(const std::string& resourceKey) {
     return true;
 }
 
+bool GameSaveData::IsObjectDestroyed(const std::string& id) const {
+    return std::find(destroyedObjects.begin(), destroyedObjects.end(), id) != destroyedObjects.end();
+}
+
+bool GameSaveData::RecordDestroyedObject(const std::string& id) {
+    if (IsObjectDestroyed(id)) return false;
+    destroyedObjects.push_back(id);
+    return true;
+}
+
+bool GameSaveData::ForgetDestroyedObject(const std::string& id) {
+    auto it = std::find(destroyedObjects.begin(), destroyedObjects.end(), id);
+    if (it == destroyedObjects.end()) return false;
+    destroyedObjects.erase(it);
+    return true;
+}
+
 void GameSaveData::Fields(Engine::FieldVisitor& f) {
     f("resources", resources);
     f("weaponUpgrades", weaponUpgrades);

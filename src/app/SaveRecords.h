@@ -75,6 +75,11 @@ struct GameSaveData {
 
     // Adds the key to knownResources; true when it was not there yet (the caller then stores).
     bool CheckKnownResources(const std::string& resourceKey);
+    // The destroyed-objects list by object id. The two changes return true when they changed the
+    // list (the caller then stores).
+    bool IsObjectDestroyed(const std::string& id) const;
+    bool RecordDestroyedObject(const std::string& id);
+    bool ForgetDestroyedObject(const std::string& id);
 
     void Fields(Engine::FieldVisitor& f);
 };

@@ -7,12 +7,12 @@
 #include "gameplay/GameFeedback.h"
 #include "gameplay/LootDrop.h"
 #include "gameplay/PoolableVfx.h"
+#include "platform/content/Guid.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/content/Guid.h"
 #include "ui/LiveResources.h"
 
 #include <algorithm>
@@ -24,9 +24,8 @@ void LootResource::Construct(VfxPool* pool) { vfxPool = pool; }
 void LootResource::Init() {
     if (Id.empty()) {
         Engine::Log::Error("GUID NOT SET", this);
-    } else if (App::gameSaveData) {
-        const auto& list = App::gameSaveData->destroyedObjects;
-        if (std::find(list.begin(), list.end(), Id) != list.end()) gameObject()->SetActive(false);
+    } else if (App::gameSaveData && App::gameSaveData->IsObjectDestroyed(Id)) {
+        gameObject()->SetActive(false);
     }
     ResourceConfig* config = resourceConfig ? LiveResources::FindConfig(resourceConfig->key) : nullptr;
     SetSprite(config ? config->sprite.Get() : nullptr);
@@ -40,13 +39,7 @@ void LootResource::SetSprite(Engine::Sprite* sprite) {
 
 void LootResource::OnTriggerEnter(Engine::Collider* other) {
     if (!other || other->gameObject()->layer != Constants::PLAYER_LAYER || !gameObject()->activeInHierarchy()) return;
-    if (App::gameSaveData && !Id.empty()) {
-        auto& list = App::gameSaveData->destroyedObjects;
-        if (std::find(list.begin(), list.end(), Id) == list.end()) {
-            list.push_back(Id);
-            App::SaveGame();
-        }
-    }
+    if (App::gameSaveData && !Id.empty() && App::gameSaveData->RecordDestroyedObject(Id)) App::SaveGame();
     PickUp();
 }
 

@@ -11,6 +11,7 @@
 #include "gameplay/MaterialController.h"
 #include "gameplay/PoolableVfx.h"
 #include "platform/animation/AnimationClip.h"
+#include "platform/content/Guid.h"
 #include "platform/content/Instantiate.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
@@ -19,7 +20,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
-#include "platform/content/Guid.h"
 #include "publisher/BoostsService.h"
 #include "publisher/game/InterstitialDialog.h"
 #include "ui/UIManager.h"
@@ -54,11 +54,7 @@ bool ResourceBehaviour::IsDuplicate(const std::vector<ResourceBehaviour*>& resou
 
 // ---- life ----------------------------------------------------------------------------------
 namespace {
-bool SavedAsDestroyed(const std::string& id) {
-    if (!App::gameSaveData) return false;
-    const auto& list = App::gameSaveData->destroyedObjects;
-    return std::find(list.begin(), list.end(), id) != list.end();
-}
+bool SavedAsDestroyed(const std::string& id) { return App::gameSaveData && App::gameSaveData->IsObjectDestroyed(id); }
 } // namespace
 
 void ResourceBehaviour::ResetHealth() {
@@ -80,13 +76,7 @@ void ResourceBehaviour::Init() {
 }
 
 void ResourceBehaviour::Respawn() {
-    if (App::gameSaveData && !Id.empty()) {
-        auto& list = App::gameSaveData->destroyedObjects;
-        if (auto it = std::find(list.begin(), list.end(), Id); it != list.end()) {
-            list.erase(it);
-            App::SaveGame();
-        }
-    }
+    if (App::gameSaveData && !Id.empty() && App::gameSaveData->ForgetDestroyedObject(Id)) App::SaveGame();
     ResetHealth();
     SetActiveModel(HealthFraction());
     for (LootDropInfo& loot : lootDropInfo)
@@ -184,10 +174,7 @@ void ResourceBehaviour::Break() {
         });
     }
 
-    if (App::gameSaveData && !Id.empty() && !SavedAsDestroyed(Id)) {
-        App::gameSaveData->destroyedObjects.push_back(Id);
-        App::SaveGame();
-    }
+    if (App::gameSaveData && !Id.empty() && App::gameSaveData->RecordDestroyedObject(Id)) App::SaveGame();
     if (App::gameSaveData && App::gameSaveData->tutorialCompleted)
         if (UIManager* ui = UIManager::Instance())
             if (InterstitialDialog* interstitial = ui->GetDialog<InterstitialDialog>())

@@ -5,6 +5,7 @@
 #include "platform/content/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/TextCompare.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/routines/RoutineScheduler.h"
@@ -23,16 +24,7 @@
 
 namespace PallixSpace {
 namespace {
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+using Engine::EqualsIgnoreCase;
 
 // Percent-encodes everything but the unreserved characters, so identity values can't change
 // the shape of the address.

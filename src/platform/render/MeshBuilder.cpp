@@ -1,13 +1,13 @@
 #include "platform/render/MeshBuilder.h"
 
 #include "platform/render/Mesh.h"
+#include "platform/core/TextCompare.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
-#include <cctype>
 
 namespace Engine {
 
@@ -21,14 +21,8 @@ bool ParsePrimitiveShape(std::string_view name, PrimitiveShape& out) {
                                   {"cone", PrimitiveShape::Cone},     {"capsule", PrimitiveShape::Capsule},
                                   {"plane", PrimitiveShape::Plane},   {"quad", PrimitiveShape::Quad}};
     // Authors write "Box" as often as "box": compare without case.
-    auto same = [](std::string_view a, const char* b) {
-        size_t i = 0;
-        for (; i < a.size() && b[i]; ++i)
-            if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-        return i == a.size() && !b[i];
-    };
     for (const Entry& e : table)
-        if (same(name, e.name)) {
+        if (EqualsIgnoreCase(name, e.name)) {
             out = e.shape;
             return true;
         }

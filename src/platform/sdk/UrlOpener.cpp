@@ -1,8 +1,8 @@
 #include "platform/sdk/UrlOpener.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/TextCompare.h"
 
-#include <cctype>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,21 +16,13 @@ std::function<void(const std::string&)>& Override() {
     static std::function<void(const std::string&)> opener;
     return opener;
 }
-
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-    std::size_t n = std::strlen(prefix);
-    if (s.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
 } // namespace
 
 bool IsOpenableUrl(const std::string& url) {
     std::size_t schemeEnd = 0;
-    if (StartsWithNoCase(url, "https://"))
+    if (StartsWithIgnoreCase(url, "https://"))
         schemeEnd = 8;
-    else if (StartsWithNoCase(url, "http://"))
+    else if (StartsWithIgnoreCase(url, "http://"))
         schemeEnd = 7;
     else
         return false;

@@ -3,18 +3,12 @@
 #include "platform/core/Log.h"
 #include "platform/web/WebRequestHost.h"
 #include "platform/web/WebTransfer.h"
+#include "platform/core/TextCompare.h"
 
 #include <cctype>
 
 namespace Engine {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
 
 bool IsToken(std::string_view name) {
     if (name.empty()) return false;
@@ -61,7 +55,7 @@ bool WebRequest::SetRequestHeader(std::string name, std::string value) {
         return false;
     }
     for (auto& h : headersOut)
-        if (SameName(h.first, name)) {
+        if (EqualsIgnoreCase(h.first, name)) {
             h.second = std::move(value);
             return true;
         }
@@ -76,7 +70,7 @@ bool WebRequest::IsNetworkError() const {
 
 std::string WebRequest::GetResponseHeader(std::string_view name) const {
     for (auto& h : headersIn)
-        if (SameName(h.first, name)) return h.second;
+        if (EqualsIgnoreCase(h.first, name)) return h.second;
     return {};
 }
 

@@ -2,6 +2,7 @@
 #include "platform/web/WebTransfer.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/TextCompare.h"
 
 #include <curl/curl.h>
 
@@ -17,17 +18,6 @@ void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
-
-} // namespace
 
 // ---- curl set-up -----------------------------------------------------------------------------
 Transfer::Transfer(Spec s) : spec(std::move(s)) {
@@ -66,7 +56,7 @@ Transfer::Transfer(Spec s) : spec(std::move(s)) {
         // "Name;" is curl's way to send a header with an empty value.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         list = curl_slist_append(list, line.c_str());
-        hasExpect = hasExpect || SameName(name, "Expect");
+        hasExpect = hasExpect || EqualsIgnoreCase(name, "Expect");
     }
     // No 100-continue round trip for small bodies.
     if (!hasExpect && spec.method == "POST") list = curl_slist_append(list, "Expect:");

@@ -44,9 +44,10 @@ TEST_F(ServerTime, IsTheServersAnswerOrMinusOne) {
     PallixManager::appToken = TOKEN;
     EXPECT_EQ(Pallix::GetServerTime(), 1);
 
-    UseServer(RefusedUrl());
+    RawPort refused{false};
+    UseServer(refused.Url());
     EXPECT_EQ(Pallix::GetServerTime(), -1);
-    SilentPort silent;
+    RawPort silent{true};
     UseServer(silent.Url());
     PallixServerManager::requestTimeoutSeconds = 0.2;
     EXPECT_EQ(Pallix::GetServerTime(), -1);

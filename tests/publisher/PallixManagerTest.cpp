@@ -77,7 +77,7 @@ TEST_F(Manager, StartUpCreatesOnePallixObjectAndReportsAppStartThenFcmToken) {
 }
 
 TEST_F(Manager, StartUpTimeIsTheRealTimeUntilTheConfigurationArrived) {
-    SilentPort silent;
+    RawPort silent{true};
     UseServer(silent.Url());
     PallixRemoteConfig::requestTimeoutSeconds = 0.2;
     PallixConfig::init(*world);
@@ -343,7 +343,7 @@ TEST_F(Manager, ASettingsFileThatCantBeWrittenIsReported) {
 
 // ---- conversion data and attribution ---------------------------------------------------------
 TEST_F(Manager, ConversionDataAndAttributionWaitForInitialisation) {
-    SilentPort silent;
+    RawPort silent{true};
     UseServer(silent.Url());
     PallixRemoteConfig::requestTimeoutSeconds = 0.2;
     PallixConfig::init(*world);

@@ -11,6 +11,7 @@
 #include "platform/sdk/PallixJava.h"
 #include "platform/web/MainThreadDispatcher.h"
 #include "platform/web/WebRequestHost.h"
+#include "platform/web/WebTestSupport.h"
 #include "publisher/PallixConfig.h"
 #include "publisher/PallixManager.h"
 #include "publisher/PallixOfflineManager.h"
@@ -48,41 +49,7 @@ inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A loopback port that accepts connections into its backlog and never answers.
-class SilentPort {
-public:
-    SilentPort() {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-        ::listen(fd, 8);
-    }
-    ~SilentPort() { ::close(fd); }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
-    int port = 0;
-
-private:
-    int fd = -1;
-};
-
-// A loopback address where nothing listens: connections are refused at once.
-inline std::string RefusedUrl() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(port);
-}
+using WebTest::RawPort;
 
 struct SentEvent {
     std::string name;
@@ -100,10 +67,7 @@ struct PublisherFixture : ::testing::Test {
     Engine::LogCapture log;
     std::unique_ptr<PublisherServerTool::PublisherServer> server;
 
-    static void SetUpTestSuite() {
-        for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            ::unsetenv(v);
-    }
+    static void SetUpTestSuite() { WebTest::ClearProxyEnvironment(); }
 
     PublisherFixture() {
         Engine::Log::SetConsoleEnabled(false);

@@ -130,7 +130,7 @@ TEST_F(RemoteConfig, FailedRequestsLeaveTheLocalCopyAndStillInitialise) {
         log.Clear();
         std::filesystem::remove(EventsPath());
         WriteBuiltInConfig(LOCAL);
-        SilentPort silent;
+        RawPort silent{true};
         if (c.silent) {
             UseServer(silent.Url());
             PallixRemoteConfig::requestTimeoutSeconds = 0.2;

@@ -1,14 +1,15 @@
 // The desktop bridge: identifiers, locale, the event line format, and the durable analytics
 // outbox with its uploader against the local publisher server.
+#include "platform/content/Guid.h"
 #include "platform/content/Json.h"
 #include "platform/core/Core.h"
 #include "platform/prefs/AtomicFile.h"
 #include "platform/sdk/AnalyticsOutbox.h"
-#include "platform/content/Guid.h"
 #include "platform/sdk/Locale.h"
 #include "platform/sdk/PallixJava.h"
 #include "platform/sdk/PallixJavaPush.h"
 #include "platform/web/WebRequestHost.h"
+#include "platform/web/WebTestSupport.h"
 #include "publisher_server/PublisherServer.h"
 
 #include <gtest/gtest.h>
@@ -80,10 +81,7 @@ struct Bridge : ::testing::Test {
     LogCapture log;
     std::unique_ptr<PublisherServerTool::PublisherServer> server;
 
-    static void SetUpTestSuite() {
-        for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            ::unsetenv(v);
-    }
+    static void SetUpTestSuite() { WebTest::ClearProxyEnvironment(); }
     Bridge() {
         Log::SetConsoleEnabled(false);
         char pattern[] = "/tmp/scrapwood-sdk-XXXXXX";

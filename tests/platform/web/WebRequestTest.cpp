@@ -3,6 +3,7 @@
 #include "platform/web/WebRequest.h"
 #include "platform/core/Core.h"
 #include "platform/web/WebRequestHost.h"
+#include "platform/web/WebTestSupport.h"
 #include "platform/web/WebTransfer.h"
 
 #include <gtest/gtest.h>
@@ -24,28 +25,7 @@ namespace {
 
 const std::string TOKEN = "Bearer eyJhbGciOiJIUzI1NiJ9.c2VjcmV0.c2lnbmF0dXJl";
 
-// A socket on a free loopback port: listening but never accepting (the connection opens, no
-// answer ever comes), or bound without listening (connections are refused).
-class RawPort {
-public:
-    explicit RawPort(bool listening) {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-        if (listening) ::listen(fd, 8);
-    }
-    ~RawPort() { ::close(fd); }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-    int port = 0;
-
-private:
-    int fd = -1;
-};
+using WebTest::RawPort;
 
 // stop() only ends a server whose accept loop already runs: a test that ends quickly must not
 // stop it before then, or the join waits for good.
@@ -65,11 +45,7 @@ struct Web : ::testing::Test {
     std::vector<int> flakyAnswers;
     int flakyCalls = 0;
 
-    static void SetUpTestSuite() {
-        // A proxy from the environment must not stand between the test and its local server.
-        for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            ::unsetenv(v);
-    }
+    static void SetUpTestSuite() { WebTest::ClearProxyEnvironment(); }
 
     Web() {
         server.Get("/mobile/info", [this](const httplib::Request& req, httplib::Response& res) {

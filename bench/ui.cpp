@@ -1,8 +1,9 @@
 // One UI frame with 200 widgets (100 images, 100 texts, a layout column and a canvas group)
 // on a 540×960 overlay canvas, with the mouse hovering: the layout, draw-list and event pass
-// cost, and the heap allocations per steady frame, counted by the replaced operator new
-// below (the "allocs/frame" counter must stay 0).
+// cost, and the heap allocations per steady frame, counted by the engine's counting operator
+// new (the "allocs/frame" counter must stay 0).
 #include "platform/core/Core.h"
+#include "platform/core/HeapCount.h"
 #include "platform/input/Input.h"
 #include "platform/render/UiDraw.h"
 #include "platform/ui/Canvas.h"
@@ -16,27 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// Our operator new is malloc-backed, so free() is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -115,12 +97,12 @@ struct UiScene {
 
 void BM_UiFrame(benchmark::State& state) {
     UiScene scene;
-    long long frames = 0, before = allocations.load();
+    long long frames = 0, before = static_cast<long long>(HeapAllocationCount());
     for (auto _ : state) {
         scene.Step();
         ++frames;
     }
-    long long allocs = allocations.load() - before;
+    long long allocs = static_cast<long long>(HeapAllocationCount()) - before;
     const UiSystem::Stats& s = UiSystem::Of(scene.world).lastStats();
     state.counters["graphics"] = s.graphics;
     state.counters["quads"] = s.quads;
@@ -137,7 +119,7 @@ void BM_UiFrameWithChangingCounters(benchmark::State& state) {
             scene.counters[i]->text = std::to_string((n++ * 7919) % 100000);
         scene.Step();
     }
-    long long frames = 0, before = allocations.load();
+    long long frames = 0, before = static_cast<long long>(HeapAllocationCount());
     char buf[16];
     for (auto _ : state) {
         for (int i = 0; i < 10; ++i) {
@@ -147,7 +129,7 @@ void BM_UiFrameWithChangingCounters(benchmark::State& state) {
         scene.Step();
         ++frames;
     }
-    long long allocs = allocations.load() - before;
+    long long allocs = static_cast<long long>(HeapAllocationCount()) - before;
     state.counters["allocs/frame"] = frames ? static_cast<double>(allocs) / frames : 0;
 }
 

@@ -35,6 +35,8 @@ std::string HelpText() {
            "  --settings FILE       publisher build settings\n"
            "  --scene NAME          start in the named scene\n"
            "  --validate-content    check every content file and exit\n"
+           "  --stats               at exit, report frame times, time per phase, heap allocations,\n"
+           "                        draw calls and peak memory (log and terminal)\n"
            "  --version             print the version\n"
            "  --help                print this help\n";
 }
@@ -73,6 +75,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.fullscreen = true;
         } else if (arg == "--validate-content") {
             o.validateContent = true;
+        } else if (arg == "--stats") {
+            o.stats = true;
         } else if (arg == "--data-dir") {
             if (!needValue(v)) return std::nullopt;
             o.dataDir = v;

@@ -22,6 +22,7 @@ struct Options {
     std::string settingsFile;
     std::string scene;        // start in this scene of the content instead of the build list's first
     bool validateContent = false;
+    bool stats = false;       // print the frame statistics at exit
     bool showHelp = false;
     bool showVersion = false;
 };

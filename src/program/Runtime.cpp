@@ -6,6 +6,8 @@
 #include "platform/content/ContentValidator.h"
 #include "platform/content/detail/AssetStore.h"
 #include "platform/core/Core.h"
+#include "platform/core/FrameStats.h"
+#include "platform/core/HeapCount.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/inject/SceneContainers.h"
 #include "platform/input/Input.h"
@@ -44,6 +46,11 @@
 
 namespace Program {
 
+namespace {
+// Taken while the program's statics are set up, before main: the start of the start-up figure.
+const Engine::FrameStats::Clock::time_point programStart = Engine::FrameStats::Clock::now();
+} // namespace
+
 struct Runtime::Impl {
     Options options;
     std::string dataDir;
@@ -56,6 +63,7 @@ struct Runtime::Impl {
     std::unique_ptr<Engine::FakeClock> fakeClock;
     std::unique_ptr<Engine::Window> window;
     std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::FrameStats> stats;
 
     std::string pendingScreenshot;
     bool quit = false;
@@ -68,6 +76,7 @@ struct Runtime::Impl {
     void InstallModules();
     bool OpenWindow();
     int Run();
+    void ReportStats();
 };
 
 Runtime::Runtime(Options options) : impl(std::make_unique<Impl>()) { impl->options = std::move(options); }
@@ -197,12 +206,21 @@ int Runtime::Impl::Run() {
     Engine::World& w = *world;
     auto& input = Engine::Input::Of(w);
     auto& render = w.Module<Engine::RenderModule>();
+    Engine::EventHandle sceneHandle = 0;
+    if (options.stats) {
+        stats = std::make_unique<Engine::FrameStats>(programStart);
+        stats->SetAllocationCounter(&Engine::HeapAllocationCount);
+        w.frameStats = stats.get();
+        sceneHandle = w.scenes.activeSceneChanged.Add(
+            [this](const Engine::SceneInfo&, const Engine::SceneInfo&) { stats->SceneChanged(); });
+    }
     long maxFrames = options.frames;
     if (!options.screenshot.empty() && maxFrames < 0) maxFrames = 90;
     int status = 0;
     long frame = 0;
     auto frameStart = std::chrono::steady_clock::now();
     for (;;) {
+        if (stats) stats->BeginFrame();
         if (window) {
             window->PollEvents([&](const Engine::PlatformEvent& e) {
                 using T = Engine::PlatformEvent::Type;
@@ -237,6 +255,7 @@ int Runtime::Impl::Run() {
         }
         bool last = quit || w.QuitRequested() || (maxFrames >= 0 && frame >= maxFrames);
         if (last && !options.screenshot.empty() && !render.Screenshot(options.screenshot)) status = 1;
+        if (stats) stats->EndPhase(Engine::FramePhaseStat::EndOfFrame);
         if (window) {
             window->SwapBuffers();
         } else if (!fakeClock) {
@@ -249,10 +268,31 @@ int Runtime::Impl::Run() {
             else
                 frameStart = now;
         }
+        if (stats) {
+            stats->EndPhase(Engine::FramePhaseStat::Swap);
+            stats->EndFrame(render.stats().drawCalls);
+        }
         if (last) break;
     }
     w.RaiseApplicationQuit();
+    if (stats) {
+        w.scenes.activeSceneChanged.Remove(sceneHandle);
+        w.frameStats = nullptr;
+        ReportStats();
+    }
     return status;
+}
+
+void Runtime::Impl::ReportStats() {
+    auto& render = world->Module<Engine::RenderModule>();
+    const Engine::QualityLevel& q = render.quality();
+    const Engine::Scene* scene = world->scenes.GetActiveScene();
+    std::string title = "Stats: " + (scene ? scene->name() : std::string("no scene")) + ", " +
+                        std::to_string(world->screen.width) + "x" + std::to_string(world->screen.height) + ", " +
+                        (window ? "renderer " + window->glRenderer() : std::string("headless")) + ", quality " +
+                        q.name + (q.antiAliasing > 1 ? " (MSAA " + std::to_string(q.antiAliasing) + "x)" : " (no MSAA)") +
+                        (options.fixedDt > 0 ? ", fixed clock" : ", real clock");
+    Engine::Log::Info(stats->Report(title));
 }
 
 } // namespace Program

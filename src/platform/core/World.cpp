@@ -1,5 +1,6 @@
 #include "platform/core/World.h"
 
+#include "platform/core/FrameStats.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ void World::Frame() {
     RunPhase(FramePhase::Input);
     scenes.AdvanceLoads();
     RunStarts();
+    Mark(FramePhaseStat::Input);
 
     float frameDelta = time.deltaTime;
     while (fixedTimeAccum + time.fixedDeltaTime <= timeAccum + 1e-7) {
@@ -95,19 +97,29 @@ void World::Frame() {
         time.inFixedTimeStep = false;
         time.deltaTime = frameDelta;
     }
+    Mark(FramePhaseStat::FixedSteps);
 
     RunStarts();
     RunPhase(FramePhase::BeforeUpdate);
     RunList(Component::LIST_UPDATE);
+    Mark(FramePhaseStat::Update);
     RunPhase(FramePhase::AfterUpdate);
     RunPhase(FramePhase::Tweens);
+    Mark(FramePhaseStat::RoutinesAndTweens);
     RunList(Component::LIST_LATE);
     RunPhase(FramePhase::AfterLateUpdate);
+    Mark(FramePhaseStat::LateUpdate);
     RunPhase(FramePhase::Render);
+    Mark(FramePhaseStat::RenderSubmission);
     RunPhase(FramePhase::EndOfFrame);
     FlushDestroys();
     scenes.ActivatePending();
     RunPhase(FramePhase::FrameDone);
+    Mark(FramePhaseStat::EndOfFrame);
+}
+
+void World::Mark(FramePhaseStat phase) {
+    if (frameStats) frameStats->EndPhase(phase);
 }
 
 void World::StepFrames(int n, double dt, FakeClock& clock) {

@@ -21,6 +21,9 @@
 
 namespace Engine {
 
+class FrameStats;
+enum class FramePhaseStat;
+
 enum class FramePhase {
     Input,        // before anything else
     FixedStep,    // once per fixed step, after the components' FixedUpdate
@@ -88,6 +91,8 @@ public:
     int targetFrameRate = -1;
     int qualityLevel = 0;
     Event<int> qualityLevelChanged;
+    // Set by the program under --stats: Frame marks the end of each of its phases there.
+    FrameStats* frameStats = nullptr;
 
     IRealtimeClock& RealtimeClock() { return *realtime; }
     IWallClock& WallClock() { return *wall; }
@@ -166,6 +171,7 @@ public:
 
 private:
     void RunPhase(FramePhase phase);
+    void Mark(FramePhaseStat phase);
     void BroadcastApplication(int kind, bool value);
     void RunStarts();
     void RunList(int list);

@@ -1,33 +1,16 @@
 // Animation frame cost: many animated characters (a two-layer animator with a 1-D locomotion
 // blend, or a clip player fading between clips) evaluated by the world's frame. Also counts the
-// heap allocations of a steady frame, which should be zero.
+// heap allocations of a steady frame (the engine's counting operator new), which should be zero.
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Core.h"
+#include "platform/heapcount/HeapCount.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> allocations{0};
-} // namespace
-
-// The replaced global new and delete below pair malloc with free; GCC cannot see that pairing
-// through inlined library code and warns at the call sites.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -112,13 +95,13 @@ void BM_AnimatorFrame(benchmark::State& state) {
         animators.push_back(a);
     }
     scene.Frames(240); // every clip has looped and fired its events: buffers are at size
-    long long before = allocations.load();
+    long long before = static_cast<long long>(HeapAllocationCount());
     long long frames = 0;
     for (auto _ : state) {
         scene.Frames(1);
         ++frames;
     }
-    state.counters["allocs/frame"] = double(allocations.load() - before) / double(frames ? frames : 1);
+    state.counters["allocs/frame"] = double(static_cast<long long>(HeapAllocationCount()) - before) / double(frames ? frames : 1);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AnimatorFrame)->Arg(1)->Arg(50)->Arg(200);
@@ -139,7 +122,7 @@ void BM_PlayerCrossFadeFrame(benchmark::State& state) {
         players.push_back(p);
     }
     scene.Frames(240);
-    long long before = allocations.load();
+    long long before = static_cast<long long>(HeapAllocationCount());
     long long frames = 0;
     for (auto _ : state) {
         // Keep fades running: every character alternates between the mixer and the block clip.
@@ -153,7 +136,7 @@ void BM_PlayerCrossFadeFrame(benchmark::State& state) {
         scene.Frames(1);
         ++frames;
     }
-    state.counters["allocs/frame"] = double(allocations.load() - before) / double(frames ? frames : 1);
+    state.counters["allocs/frame"] = double(static_cast<long long>(HeapAllocationCount()) - before) / double(frames ? frames : 1);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PlayerCrossFadeFrame)->Arg(50)->Arg(200);
@@ -179,13 +162,13 @@ void BM_HitShakeFrame(benchmark::State& state) {
         ++frames;
     };
     for (int i = 0; i < 240; ++i) step();
-    before = allocations.load();
+    before = static_cast<long long>(HeapAllocationCount());
     long long measured = 0;
     for (auto _ : state) {
         step();
         ++measured;
     }
-    state.counters["allocs/frame"] = double(allocations.load() - before) / double(measured ? measured : 1);
+    state.counters["allocs/frame"] = double(static_cast<long long>(HeapAllocationCount()) - before) / double(measured ? measured : 1);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_HitShakeFrame)->Arg(50);

@@ -3,7 +3,7 @@
 // cost, and the heap allocations per steady frame, counted by the engine's counting operator
 // new (the "allocs/frame" counter must stay 0).
 #include "platform/core/Core.h"
-#include "platform/core/HeapCount.h"
+#include "platform/heapcount/HeapCount.h"
 #include "platform/input/Input.h"
 #include "platform/render/UiDraw.h"
 #include "platform/ui/Canvas.h"

@@ -7,7 +7,7 @@
 #include "platform/content/detail/AssetStore.h"
 #include "platform/core/Core.h"
 #include "platform/core/FrameStats.h"
-#include "platform/core/HeapCount.h"
+#include "platform/heapcount/HeapCount.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/inject/SceneContainers.h"
 #include "platform/input/Input.h"
@@ -209,7 +209,7 @@ int Runtime::Impl::Run() {
     Engine::EventHandle sceneHandle = 0;
     if (options.stats) {
         stats = std::make_unique<Engine::FrameStats>(programStart);
-        stats->SetAllocationCounter(&Engine::HeapAllocationCount);
+        if (Engine::HeapAllocationsCounted()) stats->SetAllocationCounter(&Engine::HeapAllocationCount);
         w.frameStats = stats.get();
         sceneHandle = w.scenes.activeSceneChanged.Add(
             [this](const Engine::SceneInfo&, const Engine::SceneInfo&) { stats->SceneChanged(); });

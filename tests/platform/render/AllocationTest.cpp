@@ -1,36 +1,14 @@
 // A steady scene must not allocate per frame: renderers, sprites, particles and the UI queue
-// are drawn from storage reused since the warm-up. Counts global allocations over frames.
+// are drawn from storage reused since the warm-up. Counts global allocations over frames (the
+// engine's counting operator new; sanitizer builds keep their own allocator and skip).
 #include "RenderTestSupport.h"
 
+#include "platform/heapcount/HeapCount.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/UiDraw.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-} // namespace
-
-// The sanitizers bring their own allocator (and check new/delete pairs across every overload),
-// so the count is taken in normal builds only.
-#if !defined(__SANITIZE_ADDRESS__)
-#define SCRAPWOOD_COUNT_ALLOCATIONS 1
-// Our operator new is malloc-backed, so free() is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 using namespace Engine;
 
@@ -61,9 +39,7 @@ protected:
 using SteadyScene = RenderTest::RenderWorld;
 
 TEST_F(SteadyScene, FramesAfterWarmUpDoNotAllocate) {
-#if !defined(SCRAPWOOD_COUNT_ALLOCATIONS)
-    GTEST_SKIP() << "allocation counting is off in sanitizer builds";
-#endif
+    if (!HeapAllocationsCounted()) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
     auto backend = std::make_unique<DiscardingBackend>();
     DiscardingBackend* seen = backend.get();
     Render().SetBackend(std::move(backend));
@@ -91,11 +67,9 @@ TEST_F(SteadyScene, FramesAfterWarmUpDoNotAllocate) {
     AddObject<UiEveryFrame>("Ui");
 
     Frames(120, 0.02); // warm-up: capacities reached
-    allocations = 0;
-    counting = true;
+    std::uint64_t before = HeapAllocationCount();
     Frames(60, 0.02);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(HeapAllocationCount() - before, 0u);
     EXPECT_GT(seen->views, 0);
     EXPECT_GT(fx->particleCount(), 0);
 }

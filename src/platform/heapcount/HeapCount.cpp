@@ -1,4 +1,4 @@
-#include "platform/core/HeapCount.h"
+#include "platform/heapcount/HeapCount.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -8,7 +8,9 @@ namespace {
 std::atomic<std::uint64_t> allocations{0};
 } // namespace
 
+#if !defined(__SANITIZE_ADDRESS__)
 namespace Engine {
+bool HeapAllocationsCounted() { return true; }
 std::uint64_t HeapAllocationCount() { return allocations.load(std::memory_order_relaxed); }
 } // namespace Engine
 
@@ -31,3 +33,9 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#else
+namespace Engine {
+bool HeapAllocationsCounted() { return false; }
+std::uint64_t HeapAllocationCount() { return 0; }
+} // namespace Engine
+#endif

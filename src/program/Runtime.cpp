@@ -3,7 +3,6 @@
 #include "platform/audio/AudioWorld.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/ContentModule.h"
-#include "platform/content/ContentValidator.h"
 #include "platform/content/detail/AssetStore.h"
 #include "platform/core/Core.h"
 #include "platform/core/FrameStats.h"
@@ -35,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #ifndef SCRAPWOOD_VERSION
@@ -74,6 +74,7 @@ struct Runtime::Impl {
     }
     bool Start();
     void InstallModules();
+    bool RememberQualityChoice();
     bool OpenWindow();
     int Run();
     void ReportStats();
@@ -103,13 +104,9 @@ bool Runtime::Impl::Start() {
     RegisterEngineTypes();
     RegisterGameTypes();
 
-    // A broken content file stops the program before anything runs on it.
-    std::vector<std::string> errors;
-    if (!Engine::ValidateContent(contentDir, errors)) {
-        for (const std::string& e : errors)
-            std::fprintf(stderr, "scrapwood: %s\n", e.c_str());
-        return false;
-    }
+    // The whole content is checked by the build's tests and by --validate-content, not on every
+    // start (it cost a tenth of a second); a broken file the game loads is reported where it is
+    // read, in one line naming the file.
 
     if (options.fixedDt > 0.0) {
         Engine::SystemClock now(options.clockOffset);
@@ -135,6 +132,7 @@ bool Runtime::Impl::Start() {
     if (!Engine::InstallContent(*world, *database)) return Fail("can't read the build list of " + contentDir);
 
     InstallModules();
+    if (!options.quality.empty() && !RememberQualityChoice()) return false;
     if (!options.headless && !OpenWindow()) return false;
 
     auto& input = Engine::Input::Of(*world);
@@ -161,6 +159,8 @@ bool Runtime::Impl::Start() {
         if (index < 0) return Fail("unknown scene " + options.scene + " (not in " + contentDir + "/build.json)");
     }
     if (!world->scenes.LoadScene(index)) return Fail("can't load the first scene");
+    if (database->Store().ReportedCount() > 0)
+        return Fail("the content has errors (named above); --validate-content checks every file");
     return true;
 }
 
@@ -191,6 +191,20 @@ void Runtime::Impl::InstallModules() {
                              options.headless ? Engine::HapticsBackendKind::Null : Engine::HapticsBackendKind::Gamepad);
 }
 
+// The player's choice is stored with the preferences; the game applies it over the device's
+// default on this start and every later one.
+bool Runtime::Impl::RememberQualityChoice() {
+    const Engine::QualitySettings& q = world->Module<Engine::RenderModule>().qualitySettings();
+    int level = q.IndexOf(options.quality);
+    if (level < 0) {
+        std::string known;
+        for (const Engine::QualityLevel& l : q.levels) known += (known.empty() ? "" : ", ") + l.name;
+        return Fail("unknown quality level " + options.quality + " (known: " + known + ")");
+    }
+    return world->Module<Engine::PlayerPrefs>().SetInt(Engine::QUALITY_CHOICE_KEY, level) ||
+           Fail("can't store the quality choice in " + world->application.persistentDataPath);
+}
+
 bool Runtime::Impl::OpenWindow() {
     window = std::make_unique<Engine::Window>();
     Engine::WindowOptions wo;
@@ -218,33 +232,35 @@ int Runtime::Impl::Run() {
     if (!options.screenshot.empty() && maxFrames < 0) maxFrames = 90;
     int status = 0;
     long frame = 0;
+    // Built once: a capturing handler made in the loop would be a heap allocation every frame.
+    const std::function<void(const Engine::PlatformEvent&)> onEvent = [&](const Engine::PlatformEvent& e) {
+        using T = Engine::PlatformEvent::Type;
+        switch (e.type) {
+        case T::Quit:
+            quit = true;
+            break;
+        case T::FocusGained:
+            w.RaiseApplicationFocus(true);
+            break;
+        case T::FocusLost:
+            w.RaiseApplicationFocus(false);
+            break;
+        case T::Minimized:
+            w.RaiseApplicationPause(true);
+            break;
+        case T::Restored:
+            w.RaiseApplicationPause(false);
+            break;
+        default:
+            break;
+        }
+        input.HandleEvent(e);
+    };
     auto frameStart = std::chrono::steady_clock::now();
     for (;;) {
         if (stats) stats->BeginFrame();
         if (window) {
-            window->PollEvents([&](const Engine::PlatformEvent& e) {
-                using T = Engine::PlatformEvent::Type;
-                switch (e.type) {
-                case T::Quit:
-                    quit = true;
-                    break;
-                case T::FocusGained:
-                    w.RaiseApplicationFocus(true);
-                    break;
-                case T::FocusLost:
-                    w.RaiseApplicationFocus(false);
-                    break;
-                case T::Minimized:
-                    w.RaiseApplicationPause(true);
-                    break;
-                case T::Restored:
-                    w.RaiseApplicationPause(false);
-                    break;
-                default:
-                    break;
-                }
-                input.HandleEvent(e);
-            });
+            window->PollEvents(onEvent);
         }
         if (fakeClock) fakeClock->Advance(options.fixedDt);
         w.Frame();

@@ -54,7 +54,10 @@ void FrameStats::EndFrame(int drawCalls) {
         for (int p = 0; p < PHASES; ++p) phaseTotalMs[p] += framePhaseMs[p];
         steadyAllocTotal += allocations;
         steadyAllocMax = std::max(steadyAllocMax, allocations);
-        steadyAllocFrames += allocations > 0;
+        if (allocations > 0) {
+            ++steadyAllocFrames;
+            lastAllocFrame = frameCount;
+        }
         steadyDrawTotal += drawCalls;
         steadyDrawMax = std::max(steadyDrawMax, drawCalls);
     }
@@ -134,8 +137,10 @@ std::string FrameStats::Report(const std::string& title) const {
     add(phases.c_str());
     if (allocationCounter) {
         std::snprintf(line, sizeof line,
-                      "heap allocations per steady frame: %.2f (max %llu in one frame; %ld steady frames allocated)",
-                      AllocationsPerSteadyFrame(), static_cast<unsigned long long>(steadyAllocMax), steadyAllocFrames);
+                      "heap allocations per steady frame: %.2f (max %llu in one frame; %ld steady frames allocated, "
+                      "the last of them frame %ld)",
+                      AllocationsPerSteadyFrame(), static_cast<unsigned long long>(steadyAllocMax), steadyAllocFrames,
+                      lastAllocFrame);
     } else {
         std::snprintf(line, sizeof line, "heap allocations per steady frame: not counted in this build");
     }

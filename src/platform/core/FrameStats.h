@@ -94,6 +94,7 @@ private:
     double steadyMaxMs = 0, anyMaxMs = 0;
     std::uint64_t steadyAllocTotal = 0, steadyAllocMax = 0;
     long steadyAllocFrames = 0;
+    long lastAllocFrame = 0; // 0: no steady frame allocated
     long long steadyDrawTotal = 0;
     int steadyDrawMax = 0;
     double steadyStartRssMb = 0;

@@ -83,12 +83,16 @@ public:
     }
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
+        AppendComponentsInChildren(out, includeInactive);
+        return out;
+    }
+    // Appends to `out`: a caller that keeps its vector across calls allocates nothing.
+    template <class T> void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         Walk(includeInactive, [&](const GameObject& g) {
             for (auto& c : g.components)
                 if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
             return true;
         });
-        return out;
     }
     template <class T> T* GetComponentInParent() const {
         for (const GameObject* g = this; g; g = g->ParentObject())
@@ -98,19 +102,11 @@ public:
     }
 
     // Pre-order walk of this object and its descendants; `visit` returns false to stop.
-    // Inactive objects (and their subtrees) are skipped unless includeInactive.
+    // Inactive objects (and their subtrees) are skipped unless includeInactive. Recursive so
+    // that a walk allocates nothing (hierarchies are shallow).
     template <class F> void Walk(bool includeInactive, F&& visit) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        std::vector<const GameObject*> stack{this};
-        while (!stack.empty()) {
-            const GameObject* g = stack.back();
-            stack.pop_back();
-            if (!visit(*g)) return;
-            for (int i = g->transform->childCount() - 1; i >= 0; --i) {
-                const GameObject* child = g->transform->GetChild(i)->gameObject();
-                if (includeInactive || child->activeFlag) stack.push_back(child);
-            }
-        }
+        WalkFrom(*this, includeInactive, visit);
     }
 
     GameObject* ParentObject() const;
@@ -119,6 +115,15 @@ protected:
     void DestroyNow() override;
 
 private:
+    template <class F> static bool WalkFrom(const GameObject& g, bool includeInactive, F& visit) {
+        if (!visit(g)) return false;
+        for (int i = 0; i < g.transform->childCount(); ++i) {
+            const GameObject* child = g.transform->GetChild(i)->gameObject();
+            if ((includeInactive || child->activeFlag) && !WalkFrom(*child, includeInactive, visit)) return false;
+        }
+        return true;
+    }
+
     friend class Transform;
     friend class Component;
     friend class Scene;

@@ -52,6 +52,8 @@ public:
     bool SetActiveScene(Scene* scene);
     // Loaded scenes in load order (without the persistent scene).
     std::vector<Scene*> GetLoadedScenes() const;
+    int loadedSceneCount() const { return static_cast<int>(scenes.size()); }
+    Scene* GetLoadedScene(int index) const { return scenes[index].get(); }
     Scene* GetSceneByHandle(int handle) const;
     // Scene that keeps objects across loads ("DontDestroyOnLoad").
     Scene& PersistentScene() const { return *persistent; }

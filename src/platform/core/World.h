@@ -48,6 +48,7 @@ struct DeviceInfo {
     std::string graphicsDeviceName = "Null Device";
     int systemMemorySize = 8192;   // MB
     int graphicsMemorySize = 1024; // MB; 0 when the driver does not say
+    bool softwareRenderer = false; // the GPU is emulated on the CPU (llvmpipe and the like)
     std::string platform = "LinuxPlayer";
     std::string operatingSystem = "Linux";
     std::string deviceModel = "Desktop";
@@ -120,17 +121,19 @@ public:
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         ForEachRoot([&](GameObject& root) {
-            auto part = root.GetComponentsInChildren<T>(includeInactive);
-            out.insert(out.end(), part.begin(), part.end());
+            root.AppendComponentsInChildren(out, includeInactive);
             return true;
         });
         return out;
     }
     // Visits the roots of every loaded scene, then the persistent scene; stop by returning false.
+    // Reads the lists by index (no copies), so a visit may add roots or scenes.
     template <class F> void ForEachRoot(F&& f) const {
-        for (Scene* s : AllScenes())
-            for (GameObject* r : s->GetRootGameObjects())
-                if (!f(*r)) return;
+        for (int i = 0; i <= scenes.loadedSceneCount(); ++i) {
+            const Scene* s = i < scenes.loadedSceneCount() ? scenes.GetLoadedScene(i) : &scenes.PersistentScene();
+            for (int r = 0; r < s->rootCount(); ++r)
+                if (!f(*s->GetRoot(r))) return;
+        }
     }
     std::vector<Scene*> AllScenes() const;
 

@@ -10,13 +10,9 @@
 namespace Engine {
 
 Camera* Camera::Main(World& world) {
-    Camera* first = nullptr;
-    for (Camera* c : world.FindObjectsOfType<Camera>()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (c->gameObject()->tag == "MainCamera") return c;
-        if (!first) first = c;
-    }
-    return first;
+    // The render module lists the enabled cameras: no walk of the world's objects.
+    const RenderModule* m = world.GetModule<RenderModule>();
+    return m ? m->mainCamera() : nullptr;
 }
 
 int Camera::pixelWidth() const {

@@ -133,20 +133,31 @@ bool Alive(const std::weak_ptr<LifeBlock>& life, const T* object) {
     return l && l->object == static_cast<const Object*>(object);
 }
 
-// A growable stream buffer: orphaned and refilled every use.
+// A ring of growable stream buffers: each use fills the next one in place. Orphaning a single
+// buffer (glBufferData every use) had the driver allocate fresh storage each time; with the ring
+// a buffer is refilled only after the draws that read it were submitted frames ago.
 struct StreamBuffer {
-    GLuint id = 0;
-    size_t capacity = 0;
+    static constexpr int RING = 4;
+    GLuint ids[RING] = {};
+    size_t capacity[RING] = {};
+    int next = 0;
+    GLuint id = 0; // the buffer filled last, which the draws read
     void Upload(GLenum target, const void* data, size_t bytes) {
-        if (!id) glGenBuffers(1, &id);
+        int i = next;
+        next = (next + 1) % RING;
+        if (!ids[i]) glGenBuffers(1, &ids[i]);
+        id = ids[i];
         glBindBuffer(target, id);
-        if (bytes > capacity) {
-            capacity = std::max(bytes, capacity * 2);
-            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-        } else {
-            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        if (bytes > capacity[i]) {
+            capacity[i] = std::max(bytes, capacity[i] * 2);
+            glBufferData(target, static_cast<GLsizeiptr>(capacity[i]), nullptr, GL_STREAM_DRAW);
         }
         if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+    void Release() {
+        for (GLuint& b : ids)
+            if (b) glDeleteBuffers(1, &b);
+        *this = StreamBuffer{};
     }
 };
 
@@ -258,8 +269,7 @@ GlRenderBackend::~GlRenderBackend() {
     }
     for (auto& [t, g] : textures) glDeleteTextures(1, &g.id);
     glDeleteTextures(1, &white);
-    for (StreamBuffer* b : {&instanceBuffer, &shadowBuffer, &billboardBuffer, &uiBuffer})
-        if (b->id) glDeleteBuffers(1, &b->id);
+    for (StreamBuffer* b : {&instanceBuffer, &shadowBuffer, &billboardBuffer, &uiBuffer}) b->Release();
     glDeleteBuffers(1, &shadowCornerVbo);
     glDeleteVertexArrays(1, &shadowVao);
     glDeleteVertexArrays(1, &quadVao);

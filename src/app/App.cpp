@@ -9,6 +9,8 @@
 #include "app/WeaponConfig.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/tween/Tween.h"
 
 #include <algorithm>
@@ -59,8 +61,16 @@ void App::Init() {
 void App::HardwareCheck() {
     Engine::World& w = *world();
     w.targetFrameRate = TARGET_FRAME_RATE;
+    // A level the player chose wins over the device's default.
+    if (auto* prefs = w.GetModule<Engine::PlayerPrefs>(); prefs && prefs->HasKey(Engine::QUALITY_CHOICE_KEY)) {
+        w.qualityLevel = std::max(0, prefs->GetInt(Engine::QUALITY_CHOICE_KEY, 0));
+        w.qualityLevelChanged.Raise(w.qualityLevel);
+        return;
+    }
     const Engine::DeviceInfo& device = w.device;
-    bool weakDevice = std::find(POOR_HARDWARE_CPU.begin(), POOR_HARDWARE_CPU.end(), device.graphicsDeviceName) !=
+    // A rasteriser on the CPU cannot afford MSAA or the full particle load at 60 fps.
+    bool weakDevice = device.softwareRenderer;
+    weakDevice = weakDevice || std::find(POOR_HARDWARE_CPU.begin(), POOR_HARDWARE_CPU.end(), device.graphicsDeviceName) !=
                       POOR_HARDWARE_CPU.end();
     weakDevice = weakDevice || device.systemMemorySize <= POOR_HARDWARE_MEMORY_SIZE;
     // 0 means the driver did not say; an unknown size is not taken as a small one.

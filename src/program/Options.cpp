@@ -34,6 +34,7 @@ std::string HelpText() {
            "  --clock-offset S      shift the wall clock by S seconds (QA of timed actions)\n"
            "  --settings FILE       publisher build settings\n"
            "  --scene NAME          start in the named scene\n"
+           "  --quality NAME        rendering quality level (Normal, Low); kept for later starts\n"
            "  --validate-content    check every content file and exit\n"
            "  --stats               at exit, report frame times, time per phase, heap allocations,\n"
            "                        draw calls and peak memory (log and terminal)\n"
@@ -89,6 +90,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (arg == "--screenshot") {
             if (!needValue(v)) return std::nullopt;
             o.screenshot = v;
+        } else if (arg == "--quality") {
+            if (!needValue(v)) return std::nullopt;
+            o.quality = v;
         } else if (arg == "--settings") {
             if (!needValue(v)) return std::nullopt;
             o.settingsFile = v;

@@ -23,6 +23,7 @@ struct Options {
     std::string scene;        // start in this scene of the content instead of the build list's first
     bool validateContent = false;
     bool stats = false;       // print the frame statistics at exit
+    std::string quality;      // a quality level chosen by name, remembered for later starts
     bool showHelp = false;
     bool showVersion = false;
 };

@@ -8,6 +8,8 @@
 #include "app/UpdatableGameObject.h"
 #include "app/UpdateService.h"
 #include "platform/core/World.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/QualitySettings.h"
 
 using namespace Framework;
 using Framework::Infrastructure::Services::UpdateService;
@@ -51,10 +53,36 @@ TEST_F(Core, HardwareCheckPicksQualityOneOnWeakDevicesOnly) {
         EXPECT_EQ(raised, c.quality);
         EXPECT_EQ(world->targetFrameRate, 60);
     }
+    // A rasteriser on the CPU is weak whatever the memory it reports.
+    world->qualityLevel = 0;
+    world->device.graphicsDeviceName = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    world->device.softwareRenderer = true;
+    world->device.systemMemorySize = 32768;
+    world->device.graphicsMemorySize = 0;
+    app->HardwareCheck();
+    EXPECT_EQ(world->qualityLevel, 1);
     world->device.platform = "IPhonePlayer";
     EXPECT_TRUE(app->GetDefaultHapticSetting());
     world->device.platform = "Android";
     EXPECT_FALSE(app->GetDefaultHapticSetting());
+}
+
+TEST_F(Core, TheQualityThePlayerChoseWinsOverTheDevicesDefault) {
+    auto& prefs = world->Module<Engine::PlayerPrefs>();
+    struct Case {
+        bool softwareRenderer;
+        int chosen; // -1: no choice stored
+        int quality;
+    } cases[] = {{true, 0, 0}, {false, 1, 1}, {true, -1, 1}, {false, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.softwareRenderer) + " " + std::to_string(c.chosen));
+        prefs.DeleteKey(Engine::QUALITY_CHOICE_KEY);
+        if (c.chosen >= 0) prefs.SetInt(Engine::QUALITY_CHOICE_KEY, c.chosen);
+        world->qualityLevel = 0;
+        world->device.softwareRenderer = c.softwareRenderer;
+        app->HardwareCheck();
+        EXPECT_EQ(world->qualityLevel, c.quality);
+    }
 }
 
 TEST_F(Core, DeferredCallsRunOnTheApplicationHostAndOutliveTheirScene) {

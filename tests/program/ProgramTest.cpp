@@ -111,14 +111,32 @@ TEST(Program, HeadlessRunExitsCleanlyAndBadInputExitsTwo) {
     EXPECT_EQ(bad.output, "scrapwood: unknown option --nope (see --help)\n");
 }
 
+// The whole content is checked by --validate-content (and the content tests), not on every
+// start; a start that loads a broken file still stops, naming it.
 TEST(Program, ContentSyntaxErrorNamesFileLineAndColumn) {
     fs::path content = FreshDir("program_bad_content");
     fs::copy(ContentDir(), content, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::ofstream(content / "scenes" / "Broken.scene.json") << "{\n  \"name\": \"Broken\",\n  \"objects\": [,]\n}\n";
-    RunResult r = RunProgram("--headless --frames 5 --fixed-dt 0.02 --content " + content.string() + " --data-dir " +
-                             FreshDir("program_bad_data").string());
+    const std::string common = "--headless --frames 5 --fixed-dt 0.02 --content " + content.string() + " --data-dir ";
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* named; // nullptr: no error expected
+    } cases[] = {
+        {"--validate-content --content " + content.string(), 2, "Broken.scene.json:3:15"},
+        {common + FreshDir("program_bad_data").string(), 0, nullptr}, // the broken scene is not loaded
+        {common + FreshDir("program_bad_data").string() + " --scene Broken", 2, "Broken.scene.json:3:15"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunProgram(c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
+        if (c.named) EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
+    }
+    // A broken data asset the start loads stops it too.
+    std::ofstream(content / "QualitySettings.asset.json", std::ios::trunc) << "{ \"type\": \"QualitySettings\", \"fields\": [ }";
+    RunResult r = RunProgram(common + FreshDir("program_bad_data").string());
     EXPECT_EQ(r.status, 2) << r.output;
-    EXPECT_NE(r.output.find("Broken.scene.json:3:15"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("QualitySettings.asset.json:1:"), std::string::npos) << r.output;
 }
 
 TEST(Program, DemoSceneScreenshotShowsModelsTextAndButton) {

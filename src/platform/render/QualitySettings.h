@@ -5,9 +5,14 @@
 #include "platform/core/Asset.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
+
+// Player preference holding the quality level the player chose (an index into the levels);
+// absent while the device's own default applies.
+inline constexpr const char* QUALITY_CHOICE_KEY = "QualityLevel";
 
 struct QualityLevel {
     std::string name = "Normal";
@@ -28,6 +33,8 @@ public:
     static std::vector<QualityLevel> DefaultLevels();
     // Entry for a level, clamped to the list; the built-in "Normal" for an empty list.
     const QualityLevel& Level(int index) const;
+    // Index of the level named `name` (any letter case); -1 when there is none.
+    int IndexOf(std::string_view name) const;
 
     void Fields(FieldVisitor& f) override;
 };

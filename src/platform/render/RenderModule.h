@@ -40,6 +40,7 @@ public:
     // list applies (QualitySettings::DefaultLevels).
     void SetQualitySettings(const QualitySettings* settings);
     const QualityLevel& quality() const { return currentQuality; }
+    const QualitySettings& qualitySettings() const { return qualityAsset ? *qualityAsset.Get() : builtInQuality; }
     float particleScale() const { return currentQuality.particleScale; }
     bool shadowsEnabled() const { return currentQuality.shadows; }
 

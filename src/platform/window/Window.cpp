@@ -2,6 +2,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/TextCompare.h"
 #include "platform/core/World.h"
 #include "platform/window/SdlKeys.h"
 
@@ -29,12 +30,22 @@ bool ParseWindowSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
+bool IsSoftwareRenderer(std::string_view glRenderer) {
+    static constexpr std::string_view NAMES[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer",
+                                                 "swiftshader", "microsoft basic render"};
+    for (std::size_t i = 0; i < glRenderer.size(); ++i)
+        for (std::string_view name : NAMES)
+            if (StartsWithIgnoreCase(glRenderer.substr(i), name)) return true;
+    return false;
+}
+
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     World* world = nullptr;
     bool ownsSdl = false;
     std::string renderer;
+    bool offscreen = false; // SDL's offscreen driver: no compositor ever takes the frames
     std::vector<SDL_GameController*> controllers;
     std::shared_ptr<bool> alive = std::make_shared<bool>(false);
 
@@ -131,6 +142,9 @@ bool Window::Open(const WindowOptions& options, World& world) {
     impl->renderer = r ? r : "";
     impl->world = &world;
     world.device.graphicsDeviceName = impl->renderer;
+    world.device.softwareRenderer = IsSoftwareRenderer(impl->renderer);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    impl->offscreen = driver && std::string_view(driver) == "offscreen";
     world.device.systemMemorySize = SDL_GetSystemRAM();
     world.device.graphicsMemorySize = GraphicsMemoryMB();
     impl->UpdateScreen();
@@ -151,7 +165,11 @@ void Window::Close() {
 }
 
 void Window::SwapBuffers() {
-    if (impl->window) SDL_GL_SwapWindow(impl->window);
+    if (!impl->window) return;
+    SDL_GL_SwapWindow(impl->window);
+    // The offscreen driver's swap submits nothing: without a finish the driver keeps every
+    // frame's commands and resident memory grows with the frame count.
+    if (impl->offscreen) glFinish();
 }
 
 Vector2Int Window::DrawableSize() const {

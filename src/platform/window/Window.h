@@ -31,6 +31,10 @@ struct WindowOptions {
 // "WxH" ("540x960"), both in 1..16384; false for anything else.
 bool ParseWindowSize(std::string_view text, int& width, int& height);
 
+// True for a GL renderer string of a rasteriser that runs on the CPU (Mesa's llvmpipe, softpipe
+// and swrast, SwiftShader, Microsoft's basic renderer): such a device is weak whatever its memory.
+bool IsSoftwareRenderer(std::string_view glRenderer);
+
 class Window {
 public:
     Window();

@@ -323,6 +323,16 @@ TEST(WindowOptions, ParseWindowSize) {
     }
 }
 
+TEST(WindowOptions, SoftwareRenderersAreRecognisedByTheirGlRendererName) {
+    for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa X11 swrast",
+                             "Software Rasterizer", "Google SwiftShader", "Microsoft Basic Render Driver",
+                             "LLVMPIPE"})
+        EXPECT_TRUE(IsSoftwareRenderer(name)) << name;
+    for (const char* name : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce RTX 3060/PCIe/SSE2",
+                             "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", "Mali-G76", ""})
+        EXPECT_FALSE(IsSoftwareRenderer(name)) << name;
+}
+
 TEST(WindowOptions, KeysAndControllerAxes) {
     EXPECT_EQ(TranslateKey(SDLK_a), KeyCode::A);
     EXPECT_EQ(TranslateKey(SDLK_r), KeyCode::R);

@@ -56,6 +56,7 @@ AssetStore::~AssetStore() {
 }
 
 void AssetStore::Report(const std::string& line) {
+    ++reported;
     if (options.errorSink)
         options.errorSink(line);
     else

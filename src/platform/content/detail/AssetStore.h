@@ -60,6 +60,8 @@ public:
     };
     // Every loaded asset and prefab, in name order (validator).
     std::vector<Loaded> LoadedEntries() const;
+    // Errors reported so far (broken files, bad fields, missing references).
+    int ReportedCount() const { return reported; }
 
 private:
     struct Entry {
@@ -82,6 +84,7 @@ private:
     std::string root;
     AssetDatabase::Options options;
     std::map<std::string, Entry> entries;
+    int reported = 0;
 
     friend class ObjectTreeLoader;
 };

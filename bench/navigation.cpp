@@ -21,7 +21,9 @@ struct Horde {
     std::unique_ptr<Engine::World> world;
     std::vector<Engine::NavMeshAgent*> agents;
 
-    Horde(int count, Engine::ObstacleAvoidanceType avoidance) {
+    // crowdLod false: every SetDestination plans at once and every agent steers fully (the
+    // baseline the chaser settings are measured against).
+    Horde(int count, Engine::ObstacleAvoidanceType avoidance, bool crowdLod = true) {
         Engine::Log::SetConsoleEnabled(false);
         world = std::make_unique<Engine::World>(Engine::WorldOptions{&clock, &clock});
         Engine::GameObject* ground = world->CreateGameObject("Ground");
@@ -37,6 +39,10 @@ struct Horde {
         Engine::NavMeshSettings settings;
         settings.walkableLayers = {"7"};
         settings.maxAgents = count;
+        if (!crowdLod) {
+            settings.retargetDistance = settings.retargetShare = settings.farAgentDistance = 0.0f;
+            settings.replansPerStep = 0;
+        }
         world->Module<Engine::NavMesh>().ApplySettings(settings);
         for (int i = 0; i < count; ++i) {
             float a = i * 2.399963f, r = 10.0f + 40.0f * std::sqrt((i + 0.5f) / count);
@@ -58,7 +64,8 @@ struct Horde {
 
 // The player walks a circle; every zombie re-targets it every step.
 void BM_AgentsChasePlayer(benchmark::State& state) {
-    Horde horde(static_cast<int>(state.range(0)), static_cast<Engine::ObstacleAvoidanceType>(state.range(1)));
+    Horde horde(static_cast<int>(state.range(0)), static_cast<Engine::ObstacleAvoidanceType>(state.range(1)),
+                state.range(2) != 0);
     float t = 0.0f;
     for (auto _ : state) {
         t += 0.02f;
@@ -71,7 +78,8 @@ void BM_AgentsChasePlayer(benchmark::State& state) {
 
 // Every step every zombie switches between two far goals: each call plans a new path.
 void BM_AgentsReplanFar(benchmark::State& state) {
-    Horde horde(static_cast<int>(state.range(0)), static_cast<Engine::ObstacleAvoidanceType>(state.range(1)));
+    Horde horde(static_cast<int>(state.range(0)), static_cast<Engine::ObstacleAvoidanceType>(state.range(1)),
+                state.range(2) != 0);
     int n = 0;
     for (auto _ : state) {
         Engine::Vector3 goal = (n++ & 1) ? Engine::Vector3{40, 0, 40} : Engine::Vector3{-40, 0, -40};
@@ -83,7 +91,15 @@ void BM_AgentsReplanFar(benchmark::State& state) {
 
 } // namespace
 
-// Arguments: agents, obstacle avoidance (0 none … 4 high quality).
-BENCHMARK(BM_AgentsChasePlayer)->Args({500, 4})->Args({500, 2})->Args({500, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AgentsReplanFar)->Args({500, 2})->Unit(benchmark::kMillisecond);
+// Arguments: agents, obstacle avoidance (0 none … 4 high quality), crowd settings (0 the
+// baseline: plan every call, full steering for all; 1 the chaser settings), side by side.
+BENCHMARK(BM_AgentsChasePlayer)
+    ->Args({500, 4, 0})
+    ->Args({500, 4, 1})
+    ->Args({500, 2, 0})
+    ->Args({500, 2, 1})
+    ->Args({500, 0, 0})
+    ->Args({500, 0, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AgentsReplanFar)->Args({500, 2, 0})->Args({500, 2, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

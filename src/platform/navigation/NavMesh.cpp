@@ -41,6 +41,8 @@ struct NavMesh::Impl {
     dtCrowd* crowd = nullptr;
     dtQueryFilter filter;
     int crowdCapacity = 0;
+    int replansThisStep = 0;
+    size_t replanCursor = 0; // where the next step's waiting plans start
     bool dirty = true;
     std::vector<NavMeshAgent*> agents;
     std::vector<Collider*> colliders;
@@ -122,6 +124,10 @@ void NavMesh::ApplySettings(const NavMeshSettings& s) {
     impl->settings.walkableLayers = s.walkableLayers;
     impl->settings.obstacleLayers = s.obstacleLayers;
     impl->settings.maxAgents = std::max(1, s.maxAgents);
+    impl->settings.retargetDistance = std::max(0.0f, s.retargetDistance);
+    impl->settings.retargetShare = std::max(0.0f, s.retargetShare);
+    impl->settings.replansPerStep = std::max(0, s.replansPerStep);
+    impl->settings.farAgentDistance = std::max(0.0f, s.farAgentDistance);
     impl->settings.SetAssetPath(s.AssetPath());
     MarkDirty();
 }
@@ -257,7 +263,9 @@ void NavMesh::Unregister(NavMeshAgent* agent) {
 }
 
 namespace {
-dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed) {
+// `light`: a far agent keeps separation but skips obstacle avoidance, the visibility shortcuts
+// and most of its neighbour search, the costly parts of a crowd step.
+dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed, bool light = false) {
     dtCrowdAgentParams p{};
     p.radius = std::max(0.01f, a.radius);
     p.height = std::max(0.01f, a.height);
@@ -267,6 +275,11 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed) {
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    if (light) {
+        p.collisionQueryRange = p.radius * 4.0f;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+        return p;
+    }
     if (a.obstacleAvoidanceType != ObstacleAvoidanceType::None) {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(a.obstacleAvoidanceType) - 1);
@@ -320,6 +333,26 @@ bool NavMesh::SetDestination(NavMeshAgent& a, const Vector3& point) {
         return false;
     }
     Impl& s = *impl;
+    const NavMeshSettings& cfg = s.settings;
+    if (a.pathSet) {
+        // A chased target that barely moved keeps the path that leads to it.
+        Vector3 feet = a.transform()->position() - Vec3::Up * a.baseOffset;
+        float enough = std::max(cfg.retargetDistance, cfg.retargetShare * VectorMath::Distance(feet, point));
+        if (VectorMath::Distance(point, a.requested) < enough) return true;
+        // Over this step's budget: planned in a later step, the agent follows its path till then.
+        if (cfg.replansPerStep > 0 && s.replansThisStep >= cfg.replansPerStep) {
+            a.requested = point;
+            a.replanPending = true;
+            return true;
+        }
+    }
+    return Plan(a, point);
+}
+
+bool NavMesh::Plan(NavMeshAgent& a, const Vector3& point) {
+    Impl& s = *impl;
+    ++s.replansThisStep;
+    a.replanPending = false;
     dtPolyRef ref;
     Vector3 goal;
     Vector3 ext(std::max(2.0f, a.radius * 4.0f), std::max(4.0f, a.height * 2.0f), std::max(2.0f, a.radius * 4.0f));
@@ -342,12 +375,14 @@ bool NavMesh::SetDestination(NavMeshAgent& a, const Vector3& point) {
     if (!done && !s.crowd->requestMoveTarget(a.crowdIndex, ref, F(goal))) return false;
     if (!a.pathSet) a.remaining = VectorMath::Distance(V(ag->npos), goal);
     a.target = goal;
+    a.requested = point;
     a.pathSet = true;
     return true;
 }
 
 void NavMesh::ResetPath(NavMeshAgent& a) {
     a.pathSet = false;
+    a.replanPending = false;
     a.remaining = 0.0f;
     a.partial = false;
     if (a.crowdIndex >= 0 && impl->crowd) impl->crowd->resetMoveTarget(a.crowdIndex);
@@ -391,11 +426,24 @@ void NavMesh::UpdateAgents(float dt) {
             allowed = std::min(a.speed, std::sqrt(2.0f * std::max(0.0f, a.acceleration) *
                                                   std::max(0.0f, a.remaining - a.stoppingDistance)));
         if (a.remaining <= a.stoppingDistance + ARRIVE_EPSILON) allowed = 0.0f;
-        if (std::fabs(allowed - a.appliedSpeed) > 1e-4f) {
-            dtCrowdAgentParams p = ParamsOf(a, allowed);
+        bool light = s.settings.farAgentDistance > 0.0f && a.pathSet && a.remaining > s.settings.farAgentDistance;
+        if (std::fabs(allowed - a.appliedSpeed) > 1e-4f || light != a.lightSteering) {
+            dtCrowdAgentParams p = ParamsOf(a, allowed, light);
             s.crowd->updateAgentParameters(a.crowdIndex, &p);
             a.appliedSpeed = allowed;
+            a.lightSteering = light;
         }
+    }
+    // Plans that waited for a budget, oldest first in agent order; the budget starts afresh.
+    s.replansThisStep = 0;
+    for (size_t i = 0; i < s.agents.size(); ++i) {
+        NavMeshAgent& a = *s.agents[(s.replanCursor + i) % s.agents.size()];
+        if (!a.replanPending || a.crowdIndex < 0) continue;
+        if (s.settings.replansPerStep > 0 && s.replansThisStep >= s.settings.replansPerStep) {
+            s.replanCursor = (s.replanCursor + i) % s.agents.size();
+            break;
+        }
+        Plan(a, a.requested);
     }
     s.crowd->update(dt, nullptr);
     for (size_t i = 0; i < s.agents.size(); ++i) {

@@ -75,6 +75,7 @@ private:
     bool EnsureBuilt();
     bool EnsurePlaced(NavMeshAgent& agent);
     bool SetDestination(NavMeshAgent& agent, const Vector3& point);
+    bool Plan(NavMeshAgent& agent, const Vector3& point); // finds the path now
     void ResetPath(NavMeshAgent& agent);
     bool Warp(NavMeshAgent& agent, const Vector3& point);
     void UpdateAgents(float dt);

@@ -16,6 +16,10 @@ void NavMeshSettings::Fields(FieldVisitor& f) {
     f("walkableLayers", walkableLayers);
     f("obstacleLayers", obstacleLayers);
     f("maxAgents", maxAgents);
+    f("retargetDistance", retargetDistance);
+    f("retargetShare", retargetShare);
+    f("replansPerStep", replansPerStep);
+    f("farAgentDistance", farAgentDistance);
 }
 
 } // namespace Engine

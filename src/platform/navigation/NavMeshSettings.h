@@ -28,6 +28,15 @@ public:
     std::vector<std::string> walkableLayers;
     std::vector<std::string> obstacleLayers;
     int maxAgents = 128; // crowd capacity; grows when more agents come
+    // Crowds of chasers. A new destination that moved less than retargetDistance, or less than
+    // retargetShare of the agent's distance to it, keeps the current path (0 and 0: every call
+    // plans). At most replansPerStep plans per step; the others wait for a later step (0: no
+    // limit). Agents farther than farAgentDistance from their destination steer without obstacle
+    // avoidance and path shortcuts, keeping separation (0: every agent steers fully).
+    float retargetDistance = 0.25f;
+    float retargetShare = 0.1f;
+    int replansPerStep = 64;
+    float farAgentDistance = 12.0f;
 
     void Fields(FieldVisitor& f) override;
 };

@@ -5,6 +5,8 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSettings.h"
 
+#include <vector>
+
 using namespace Engine;
 using namespace PhysicsTest;
 
@@ -101,7 +103,30 @@ TEST_F(NavigationTest, ChasingAMovingTargetEveryStep) {
         Steps(1);
     }
     EXPECT_LE(VectorMath::Distance(agent->transform()->position(), target), 0.5f + 0.1f);
-    EXPECT_NEAR(agent->destination().x, target.x, 0.05f);
+    // A target that moved less than the re-target distance keeps the path it has.
+    EXPECT_NEAR(agent->destination().x, target.x, nav->settings().retargetDistance + 0.05f);
+}
+
+TEST_F(NavigationTest, ReplansBeyondTheStepsBudgetWaitForLaterStepsAndAllArrive) {
+    NavMeshSettings s;
+    s.walkableLayers = {"7"};
+    s.agentRadius = 0.5f;
+    s.replansPerStep = 4;
+    nav->ApplySettings(s);
+    std::vector<NavMeshAgent*> horde;
+    for (int i = 0; i < 10; ++i) horde.push_back(Agent({-8.0f + i * 0.9f, 0, 8}, 0.5f));
+    for (auto* a : horde) ASSERT_TRUE(a->SetDestination({-6, 0, 8})); // first plans: at once
+    Steps(1);
+    const Vector3 goal{6, 0, -8};
+    for (auto* a : horde) ASSERT_TRUE(a->SetDestination(goal));
+    int moved = 0;
+    for (auto* a : horde) moved += VectorMath::Distance(a->destination(), goal) < 0.3f;
+    EXPECT_EQ(moved, 4) << "this step's budget";
+    Steps(3); // four more plans every step
+    for (auto* a : horde) EXPECT_LT(VectorMath::Distance(a->destination(), goal), 0.3f);
+    Steps(600);
+    for (auto* a : horde) // the ten crowd round the goal, each kept apart by its radius
+        EXPECT_LT(VectorMath::Distance(a->transform()->position(), goal), 4.0f);
 }
 
 TEST_F(NavigationTest, NoPathWithoutMeshNearby) {

@@ -51,16 +51,25 @@ function(scrapwood_engine_module)
   endforeach()
 endfunction()
 
-# scrapwood_test(NAME <exe> SOURCES ... DEPS ...): one GoogleTest program, one CTest entry.
+# scrapwood_test(NAME <exe> SOURCES ... DEPS ... [PER_CASE] [ENVIRONMENT ...]): one GoogleTest
+# program, one CTest entry; with PER_CASE one CTest entry per TEST case (<exe>.<Suite>.<Case>),
+# so that slow cases run in parallel.
 function(scrapwood_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "NAME" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "SCRAPWOOD_SOURCE_DIR=${PROJECT_SOURCE_DIR};SCRAPWOOD_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content"
-    TIMEOUT 600)
+  set(environment "SCRAPWOOD_SOURCE_DIR=${PROJECT_SOURCE_DIR};SCRAPWOOD_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+  list(APPEND environment ${T_ENVIRONMENT})
+  if(T_PER_CASE)
+    # The cases are read from the sources when CMake runs (a changed file is read again).
+    include(GoogleTest)
+    gtest_add_tests(TARGET ${T_NAME} SOURCES ${T_SOURCES} TEST_PREFIX ${T_NAME}. TEST_LIST cases)
+    set_tests_properties(${cases} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
+  endif()
 endfunction()
 
 # scrapwood_engine_folder(NAME <lib> [DEPS ...] [PUBLIC_DEPS ...] [PKG ...]): an engine module

@@ -24,6 +24,7 @@
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/ProceduralSprite.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/web/MainThreadDispatcher.h"
 #include "platform/web/WebRequestHost.h"
@@ -101,6 +102,8 @@ bool Runtime::Impl::Start() {
             "--screenshot needs the renderer: drop --headless (SDL_VIDEODRIVER=offscreen works without a display)");
 
     Engine::Log::OpenFile(dataDir + "/logs/player.log");
+    // Icons and panels are painted on the first start only.
+    Engine::ProceduralSprite::SetCacheFolder(dataDir + "/cache/sprites");
     RegisterEngineTypes();
     RegisterGameTypes();
 

@@ -148,8 +148,10 @@ std::string FrameStats::Report(const std::string& title) const {
     std::snprintf(line, sizeof line, "draw calls per steady frame: %.1f (max %d)", DrawCallsPerSteadyFrame(),
                   steadyDrawMax);
     add(line);
+    // The kernel's high-water mark is taken at its own moments and can trail the current figure.
+    const double nowMb = ResidentMb();
     std::snprintf(line, sizeof line, "resident memory: %.1f MB at the first steady frame, %.1f MB now, peak %.1f MB",
-                  steadyStartRssMb, ResidentMb(), PeakResidentMb());
+                  steadyStartRssMb, nowMb, std::max(nowMb, PeakResidentMb()));
     add(line);
     return out;
 }

@@ -3,9 +3,15 @@
 #include "platform/core/Fields.h"
 #include "platform/render/Texture2D.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -442,8 +448,96 @@ void PaintContainer(Icon& i, const Color& fill) {
 ProceduralSprite::ProceduralSprite() = default;
 ProceduralSprite::~ProceduralSprite() = default;
 
+namespace {
+std::string spriteCacheFolder;
+
+// FNV-1a, 64 bits.
+std::uint64_t Hash(const void* data, std::size_t size, std::uint64_t h = 14695981039346656037ull) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+// A cached picture: the RGBA8 pixels, then the hash of those pixels (a torn file is not used).
+bool ReadCached(const std::string& file, Texture2D& t, int w, int h) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+    std::vector<std::uint8_t> px(bytes);
+    std::uint64_t stored = 0;
+    if (!in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(bytes)) ||
+        !in.read(reinterpret_cast<char*>(&stored), sizeof stored) || in.peek() != std::char_traits<char>::eof() ||
+        stored != Hash(px.data(), bytes))
+        return false;
+    t.Resize(w, h);
+    std::copy(px.begin(), px.end(), t.Data());
+    t.Apply();
+    return true;
+}
+
+void WriteCached(const std::string& file, const Texture2D& t) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    const std::size_t bytes = static_cast<std::size_t>(t.width()) * t.height() * 4;
+    std::uint64_t sum = Hash(t.Data(), bytes);
+    // Written aside and renamed: a reader sees a whole file or none.
+    std::string temp = file + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(t.Data()), static_cast<std::streamsize>(bytes));
+        out.write(reinterpret_cast<const char*>(&sum), sizeof sum);
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temp, ec);
+            return; // a cache: painting again next time is the only cost
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+}
+} // namespace
+
+void ProceduralSprite::SetCacheFolder(std::string folder) { spriteCacheFolder = std::move(folder); }
+
 void ProceduralSprite::Generate() {
     int w = std::clamp(width, 1, 2048), h = std::clamp(height, 1, 2048);
+    std::string cacheFile;
+    if (!spriteCacheFolder.empty()) {
+        // This file's build time stands for the painter's version.
+        static constexpr char PAINTER[] = __DATE__ " " __TIME__;
+        std::uint64_t key = Hash(PAINTER, sizeof PAINTER);
+        const int ints[] = {static_cast<int>(shape), w, h};
+        const float floats[] = {radius,      borderWidth,    thickness,      fillColor.r,    fillColor.g,   fillColor.b,
+                                fillColor.a, outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a};
+        key = Hash(floats, sizeof floats, Hash(ints, sizeof ints, key));
+        char name[32];
+        std::snprintf(name, sizeof name, "%016llx.rgba", static_cast<unsigned long long>(key));
+        cacheFile = spriteCacheFolder + "/" + name;
+        if (!owned) owned = std::make_unique<Texture2D>();
+        if (ReadCached(cacheFile, *owned, w, h)) {
+            border = Vector4{0};
+            if (shape == Shape::RoundedRect) border = Vector4{RoundedRectSlice(w, h)};
+            Finish(w, h);
+            return;
+        }
+    }
+    Paint(w, h);
+    if (!cacheFile.empty()) WriteCached(cacheFile, *owned);
+}
+
+float ProceduralSprite::RoundedRectSlice(int w, int h) const {
+    float half = std::min(w, h) * 0.5f;
+    float r = std::clamp(radius, 0.0f, half - 1);
+    return std::min(std::ceil(r + 1), half - 1);
+}
+
+void ProceduralSprite::Finish(int w, int h) {
+    owned->SetName(GetName().empty() ? "ProceduralSprite" : GetName());
+    texture = owned.get();
+    rect = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+}
+
+void ProceduralSprite::Paint(int w, int h) {
     Canvas c(w, h);
     border = Vector4{0};
     float half = std::min(w, h) * 0.5f;
@@ -455,8 +549,7 @@ void ProceduralSprite::Generate() {
         Vector2 halfSize{w * 0.5f - b - 0.5f, h * 0.5f - b - 0.5f};
         c.PaintOutlined([&](Vector2 p) { return Box(p, centre, halfSize, std::max(0.0f, r - b)); }, fillColor,
                         outlineColor, b);
-        float slice = std::min(std::ceil(r + 1), half - 1);
-        border = {slice, slice, slice, slice};
+        border = Vector4{RoundedRectSlice(w, h)};
         break;
     }
     case Shape::Circle: {
@@ -541,10 +634,8 @@ void ProceduralSprite::Generate() {
     }
     }
     if (!owned) owned = std::make_unique<Texture2D>();
-    owned->SetName(GetName().empty() ? "ProceduralSprite" : GetName());
     c.CopyTo(*owned);
-    texture = owned.get();
-    rect = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+    Finish(w, h);
 }
 
 void ProceduralSprite::Fields(FieldVisitor& f) {

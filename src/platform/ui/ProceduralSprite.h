@@ -14,6 +14,7 @@
 #include "platform/render/Sprite.h"
 
 #include <memory>
+#include <string>
 
 namespace Engine {
 
@@ -58,12 +59,19 @@ public:
     ~ProceduralSprite() override;
 
     // Paints the texture from the fields (loading does it; call again after changing them).
+    // With a cache folder set, a sprite painted once is read back from there on later starts.
     void Generate();
+    // Folder for painted sprites ("" turns the cache off). Files are keyed by the fields and by
+    // this build of the painter, so a changed painter never reads an older picture.
+    static void SetCacheFolder(std::string folder);
     Texture2D* generatedTexture() const { return owned.get(); }
 
     void Fields(FieldVisitor& f) override;
 
 private:
+    void Paint(int w, int h);
+    void Finish(int w, int h);
+    float RoundedRectSlice(int w, int h) const;
     std::unique_ptr<Texture2D> owned;
 };
 

@@ -5,7 +5,12 @@
 #include "platform/ui/ProceduralSprite.h"
 #include "platform/ui/Text.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
 using namespace Engine;
 using namespace UiTest;
@@ -134,6 +139,41 @@ TEST_F(Graphics, SlicedImagesKeepTheirBordersAndPanelsComeFromShapes) {
     ASSERT_EQ(names.count, static_cast<int>(S::Container) + 1);
     EXPECT_STREQ(names.names[static_cast<int>(S::PineTree)], "PineTree");
     EXPECT_STREQ(names.names[static_cast<int>(S::Container)], "Container");
+}
+
+TEST_F(Graphics, PaintedSpritesAreReadBackFromTheCacheAndATornFileIsPaintedAgain) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(::testing::TempDir()) / ("sprite_cache_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    ProceduralSprite::SetCacheFolder(folder.string());
+    auto make = [](float radius) {
+        auto sprite = std::make_unique<ProceduralSprite>();
+        sprite->shape = ProceduralSprite::Shape::RoundedRect;
+        sprite->width = sprite->height = 48;
+        sprite->radius = radius;
+        sprite->borderWidth = 2;
+        sprite->Generate();
+        return sprite;
+    };
+    auto painted = make(12);
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    auto cached = make(12);
+    EXPECT_EQ(cached->border, painted->border);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            ASSERT_EQ(cached->texture->GetPixel(x, y).a, painted->texture->GetPixel(x, y).a) << x << "," << y;
+    make(10); // other fields, another file
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    // A torn file is not used: the sprite is painted again (and the file made whole).
+    fs::resize_file(files[0], 100);
+    auto repainted = make(12);
+    EXPECT_EQ(repainted->texture->GetPixel(24, 24).a, 255);
+    EXPECT_EQ(repainted->texture->GetPixel(0, 0).a, 0);
+    EXPECT_EQ(fs::file_size(files[0]), 48u * 48u * 4u + 8u);
+    ProceduralSprite::SetCacheFolder("");
+    fs::remove_all(folder);
 }
 
 TEST_F(Graphics, TextMeasuresWrapsAlignsAndColours) {

@@ -40,7 +40,8 @@ struct Horde {
         settings.walkableLayers = {"7"};
         settings.maxAgents = count;
         if (!crowdLod) {
-            settings.retargetDistance = settings.retargetShare = settings.farAgentDistance = 0.0f;
+            settings.retargetDistance = settings.retargetShare = 0.0f;
+            settings.nearAgentDistance = settings.farAgentDistance = 0.0f;
             settings.replansPerStep = 0;
         }
         world->Module<Engine::NavMesh>().ApplySettings(settings);

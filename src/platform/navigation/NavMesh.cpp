@@ -127,6 +127,7 @@ void NavMesh::ApplySettings(const NavMeshSettings& s) {
     impl->settings.retargetDistance = std::max(0.0f, s.retargetDistance);
     impl->settings.retargetShare = std::max(0.0f, s.retargetShare);
     impl->settings.replansPerStep = std::max(0, s.replansPerStep);
+    impl->settings.nearAgentDistance = std::max(0.0f, s.nearAgentDistance);
     impl->settings.farAgentDistance = std::max(0.0f, s.farAgentDistance);
     impl->settings.SetAssetPath(s.AssetPath());
     MarkDirty();
@@ -263,9 +264,13 @@ void NavMesh::Unregister(NavMeshAgent* agent) {
 }
 
 namespace {
-// `light`: a far agent keeps separation but skips obstacle avoidance, the visibility shortcuts
-// and most of its neighbour search, the costly parts of a crowd step.
-dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed, bool light = false) {
+// Steering by distance to the destination: Full as the agent asks; Reduced (the lowest avoidance
+// quality, half the neighbour range) further out; Light, far out, keeps separation but skips
+// obstacle avoidance, the visibility shortcuts and most of the neighbour search, the costly parts
+// of a crowd step.
+enum Steering { FULL_STEERING, REDUCED_STEERING, LIGHT_STEERING };
+
+dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed, int steering = FULL_STEERING) {
     dtCrowdAgentParams p{};
     p.radius = std::max(0.01f, a.radius);
     p.height = std::max(0.01f, a.height);
@@ -275,9 +280,15 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed, bool light = 
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
-    if (light) {
+    if (steering == LIGHT_STEERING) {
         p.collisionQueryRange = p.radius * 4.0f;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+        return p;
+    }
+    if (steering == REDUCED_STEERING && a.obstacleAvoidanceType != ObstacleAvoidanceType::None) {
+        p.collisionQueryRange = p.radius * 6.0f;
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType = 0;
         return p;
     }
     if (a.obstacleAvoidanceType != ObstacleAvoidanceType::None) {
@@ -426,12 +437,17 @@ void NavMesh::UpdateAgents(float dt) {
             allowed = std::min(a.speed, std::sqrt(2.0f * std::max(0.0f, a.acceleration) *
                                                   std::max(0.0f, a.remaining - a.stoppingDistance)));
         if (a.remaining <= a.stoppingDistance + ARRIVE_EPSILON) allowed = 0.0f;
-        bool light = s.settings.farAgentDistance > 0.0f && a.pathSet && a.remaining > s.settings.farAgentDistance;
-        if (std::fabs(allowed - a.appliedSpeed) > 1e-4f || light != a.lightSteering) {
-            dtCrowdAgentParams p = ParamsOf(a, allowed, light);
+        const NavMeshSettings& cfg = s.settings;
+        int steering = FULL_STEERING;
+        if (a.pathSet && cfg.farAgentDistance > 0.0f && a.remaining > cfg.farAgentDistance)
+            steering = LIGHT_STEERING;
+        else if (a.pathSet && cfg.nearAgentDistance > 0.0f && a.remaining > cfg.nearAgentDistance)
+            steering = REDUCED_STEERING;
+        if (std::fabs(allowed - a.appliedSpeed) > 1e-4f || steering != a.steering) {
+            dtCrowdAgentParams p = ParamsOf(a, allowed, steering);
             s.crowd->updateAgentParameters(a.crowdIndex, &p);
             a.appliedSpeed = allowed;
-            a.lightSteering = light;
+            a.steering = steering;
         }
     }
     // Plans that waited for a budget, oldest first in agent order; the budget starts afresh.

@@ -59,7 +59,7 @@ private:
     Vector3 target{0};
     Vector3 requested{0};       // the point last asked for (target is its place on the mesh)
     bool replanPending = false; // asked for while the step's plan budget was spent
-    bool lightSteering = false; // far from its destination: the cheap crowd parameters
+    int steering = 0;           // crowd parameters by distance to the destination (NavMesh.cpp)
     Vector3 currentVelocity{0};
     Vector3 wantedVelocity{0};
     Vector3 lastWritten{0};

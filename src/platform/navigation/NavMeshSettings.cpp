@@ -19,6 +19,7 @@ void NavMeshSettings::Fields(FieldVisitor& f) {
     f("retargetDistance", retargetDistance);
     f("retargetShare", retargetShare);
     f("replansPerStep", replansPerStep);
+    f("nearAgentDistance", nearAgentDistance);
     f("farAgentDistance", farAgentDistance);
 }
 

@@ -31,11 +31,13 @@ public:
     // Crowds of chasers. A new destination that moved less than retargetDistance, or less than
     // retargetShare of the agent's distance to it, keeps the current path (0 and 0: every call
     // plans). At most replansPerStep plans per step; the others wait for a later step (0: no
-    // limit). Agents farther than farAgentDistance from their destination steer without obstacle
-    // avoidance and path shortcuts, keeping separation (0: every agent steers fully).
+    // limit). Agents farther than nearAgentDistance from their destination avoid with the lowest
+    // quality, farther than farAgentDistance without obstacle avoidance and path shortcuts, keeping
+    // separation (0: that tier is off).
     float retargetDistance = 0.25f;
     float retargetShare = 0.1f;
     int replansPerStep = 64;
+    float nearAgentDistance = 5.0f;
     float farAgentDistance = 12.0f;
 
     void Fields(FieldVisitor& f) override;

@@ -102,9 +102,11 @@ TEST_F(NavigationTest, ChasingAMovingTargetEveryStep) {
         ASSERT_TRUE(agent->SetDestination(target));
         Steps(1);
     }
-    EXPECT_LE(VectorMath::Distance(agent->transform()->position(), target), 0.5f + 0.1f);
-    // A target that moved less than the re-target distance keeps the path it has.
-    EXPECT_NEAR(agent->destination().x, target.x, nav->settings().retargetDistance + 0.05f);
+    // A target that moved less than the re-target distance keeps the path it has: the agent
+    // stops by the destination it has, at most that far from the target.
+    const float slack = nav->settings().retargetDistance;
+    EXPECT_LE(VectorMath::Distance(agent->transform()->position(), target), 0.5f + slack + 0.1f);
+    EXPECT_NEAR(agent->destination().x, target.x, slack + 0.05f);
 }
 
 TEST_F(NavigationTest, ReplansBeyondTheStepsBudgetWaitForLaterStepsAndAllArrive) {

@@ -111,6 +111,24 @@ TEST(Program, HeadlessRunExitsCleanlyAndBadInputExitsTwo) {
     EXPECT_EQ(bad.output, "scrapwood: unknown option --nope (see --help)\n");
 }
 
+TEST(Program, TheChosenQualityIsKeptForLaterStartsAndAnUnknownOneIsRefused) {
+    fs::path data = FreshDir("program_quality");
+    const std::string run = "--headless --frames 3 --fixed-dt 0.02 --stats --data-dir " + data.string();
+    struct Case {
+        std::string extra;
+        const char* shown;
+    } cases[] = {{"", "quality Normal"}, {" --quality low", "quality Low"}, {"", "quality Low"},
+                 {" --quality Normal", "quality Normal"}, {"", "quality Normal"}};
+    for (const Case& c : cases) {
+        RunResult r = RunProgram(run + c.extra);
+        EXPECT_EQ(r.status, 0) << c.extra << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.shown), std::string::npos) << c.extra << "\n" << r.output;
+    }
+    RunResult bad = RunProgram(run + " --quality Ultra");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("unknown quality level Ultra (known: Normal, Low)"), std::string::npos) << bad.output;
+}
+
 // The whole content is checked by --validate-content (and the content tests), not on every
 // start; a start that loads a broken file still stops, naming it.
 TEST(Program, ContentSyntaxErrorNamesFileLineAndColumn) {

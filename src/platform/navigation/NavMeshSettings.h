@@ -37,7 +37,7 @@ public:
     float retargetDistance = 0.25f;
     float retargetShare = 0.1f;
     int replansPerStep = 64;
-    float nearAgentDistance = 5.0f;
+    float nearAgentDistance = 3.0f;
     float farAgentDistance = 12.0f;
 
     void Fields(FieldVisitor& f) override;

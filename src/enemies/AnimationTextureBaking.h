@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/render/Texture2D.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +25,6 @@ class AnimationClip;
 class ComputeShader;
 class GameObject;
 class SkinnedMeshRenderer;
-class Texture2D;
 } // namespace Engine
 
 namespace Framework {

@@ -1,13 +1,28 @@
 #include "enemies/EnemiesTypes.h"
 
+#include "enemies/AnimationClipTextureBaker.h"
+#include "enemies/BakedAnimationInfo.h"
 #include "enemies/DeathSplashVfx.h"
+#include "enemies/HordeAnimationManager.h"
+#include "enemies/MultipleAnimationClipTextureBaker.h"
+#include "enemies/ZombieMaterialController.h"
+#include "enemies/ZombieMaterialControllerV2.h"
+#include "enemies/ZombieRenderManager.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/inject/Inject.h"
 
 namespace Framework {
 
 void RegisterEnemiesTypes() {
-    Engine::TypeRegistry::Instance().Register<DeathSplashVfx>("Framework::DeathSplashVfx");
+    auto& r = Engine::TypeRegistry::Instance();
+    r.Register<DeathSplashVfx>("Framework::DeathSplashVfx");
+    r.Register<BakedAnimationInfo>("Framework::BakedAnimationInfo");
+    r.Register<ZombieMaterialController>("Framework::ZombieMaterialController");
+    r.Register<ZombieMaterialControllerV2>("Framework::ZombieMaterialControllerV2");
+    r.Register<HordeAnimationManager>("Framework::HordeAnimationManager");
+    r.Register<ZombieRenderManager>("Framework::ZombieRenderManager");
+    r.Register<MultipleAnimationClipTextureBaker>("Framework::MultipleAnimationClipTextureBaker");
+    r.Register<AnimationClipTextureBaker>("Framework::AnimationClipTextureBaker");
     Engine::Inject::Register<DeathSplashVfx>(&DeathSplashVfx::Construct);
 }
 

@@ -2,6 +2,7 @@
 
 #include "enemies/AnimationClipTextureBaker.h"
 #include "enemies/BakedAnimationInfo.h"
+#include "enemies/CrowdField.h"
 #include "enemies/DeathSplashVfx.h"
 #include "enemies/HordeAnimationManager.h"
 #include "enemies/MultipleAnimationClipTextureBaker.h"
@@ -21,6 +22,7 @@ void RegisterEnemiesTypes() {
     r.Register<ZombieMaterialControllerV2>("Framework::ZombieMaterialControllerV2");
     r.Register<HordeAnimationManager>("Framework::HordeAnimationManager");
     r.Register<ZombieRenderManager>("Framework::ZombieRenderManager");
+    r.Register<CrowdField>("Framework::CrowdField");
     r.Register<MultipleAnimationClipTextureBaker>("Framework::MultipleAnimationClipTextureBaker");
     r.Register<AnimationClipTextureBaker>("Framework::AnimationClipTextureBaker");
     Engine::Inject::Register<DeathSplashVfx>(&DeathSplashVfx::Construct);

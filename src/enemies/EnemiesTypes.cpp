@@ -4,6 +4,9 @@
 #include "enemies/BakedAnimationInfo.h"
 #include "enemies/CrowdField.h"
 #include "enemies/DeathSplashVfx.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyAnimationRelay.h"
+#include "enemies/FakeZombieRunner.h"
 #include "enemies/HordeAnimationManager.h"
 #include "enemies/MultipleAnimationClipTextureBaker.h"
 #include "enemies/ZombieMaterialController.h"
@@ -17,6 +20,9 @@ namespace Framework {
 void RegisterEnemiesTypes() {
     auto& r = Engine::TypeRegistry::Instance();
     r.Register<DeathSplashVfx>("Framework::DeathSplashVfx");
+    r.Register<Enemy>("Framework::Enemy");
+    r.Register<EnemyAnimationRelay>("Framework::EnemyAnimationRelay");
+    r.Register<FakeZombieRunner>("Framework::FakeZombieRunner");
     r.Register<BakedAnimationInfo>("Framework::BakedAnimationInfo");
     r.Register<ZombieMaterialController>("Framework::ZombieMaterialController");
     r.Register<ZombieMaterialControllerV2>("Framework::ZombieMaterialControllerV2");

@@ -125,7 +125,11 @@ void Enemy::Attack() {
     if (isAttacking) return;
     isAttacking = true;
     Engine::AnimationPlayer* player = animationPlayer.Get();
-    Engine::AnimationPlayerState* state = player ? player->Play(attackAnimation) : nullptr;
+    // Every attack plays the clip from its start: continuing the state of the last attack would
+    // sit on its end frame, with no hit frame and no end to wait for.
+    Engine::ClipTransition fromStart = attackAnimation;
+    if (fromStart.normalizedStartTime < 0.0f) fromStart.normalizedStartTime = 0.0f;
+    Engine::AnimationPlayerState* state = player ? player->Play(fromStart) : nullptr;
     if (!state) { // nothing to play: the rest alone
         if (CoroutineManager* host = AppBase::Coroutines()) host->Begin(EndAttackAfter(this, attackCooldown), cooldownRoutine);
         return;

@@ -6,6 +6,8 @@
 #include "bake/CrowdBake.h"
 #include "enemies/AnimationClipTextureBaker.h"
 #include "enemies/BakedAnimationInfo.h"
+#include "enemies/Enemy.h"
+#include "enemies/FakeZombieRunner.h"
 #include "enemies/MultipleAnimationClipTextureBaker.h"
 #include "platform/animation/Animation.h"
 #include "platform/animation/AnimationClip.h"
@@ -161,7 +163,7 @@ struct ContentZombie : RenderTest::RenderWorld {
         AnimationBaking::RegisterInfoTexGen();
         db = std::make_unique<AssetDatabase>(ContentDir());
         InstallContent(*world, *db);
-        prefab = db->Load<GameObject>("Prefabs/Characters/ZombieModel");
+        prefab = db->Load<GameObject>("Prefabs/Characters/ZombieBake");
     }
     ~ContentZombie() override {
         world->Shutdown();
@@ -228,7 +230,7 @@ TEST(BakeFront, WritesTexturesAndClipAssetsTheGameLoads) {
         fs::copy(fs::path(ContentDir()) / part, content / part, fs::copy_options::recursive);
     }
     std::string error;
-    ASSERT_TRUE(BakeTool::BakePrefab({content.string(), "Prefabs/Characters/ZombieModel", "Baked/Crowd"}, error)) << error;
+    ASSERT_TRUE(BakeTool::BakePrefab({content.string(), "Prefabs/Characters/ZombieBake", "Baked/Crowd"}, error)) << error;
     {
         AssetDatabase db(content.string());
         auto* run = db.Load<BakedAnimationInfo>("Baked/Crowd/Run");
@@ -249,6 +251,31 @@ TEST(BakeFront, WritesTexturesAndClipAssetsTheGameLoads) {
     EXPECT_FALSE(BakeTool::BakePrefab({content.string(), "Prefabs/Characters/Nobody", "Baked/Crowd"}, error));
     EXPECT_NE(error.find("Nobody"), std::string::npos) << error;
     fs::remove_all(content);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContentZombie, PlacedZombiesAreCompleteAndCalmNearTheStart) {
+    GameObject* placed = db->Load<GameObject>("Prefabs/Level/Zombies");
+    ASSERT_NE(placed, nullptr);
+    GameObject* level = world->Attach(CloneDetached(*placed));
+    const auto enemies = level->GetComponentsInChildren<Enemy>(true);
+    const auto runners = level->GetComponentsInChildren<FakeZombieRunner>(true);
+    EXPECT_EQ(enemies.size(), 6u);
+    EXPECT_EQ(runners.size(), 3u);
+    for (Enemy* e : enemies) {
+        EXPECT_TRUE(e->path && e->animationPlayer && e->animationRelay && e->attackAnimation.clip) << e->GetName();
+        EXPECT_EQ(e->baseMovementAnimation.children.size(), 2u);
+        auto* skin = e->GetComponentInChildren<SkinnedMeshRenderer>(true);
+        ASSERT_NE(skin, nullptr);
+        EXPECT_TRUE(skin->IsSkinned());
+        EXPECT_NE(skin->DrawnMesh(), nullptr);
+        const Vector3 at = e->transform()->position();
+        EXPECT_GT(std::hypot(at.x, at.z + 3.0f), 20.0f) << e->GetName(); // far from the spawn point
+    }
+    for (FakeZombieRunner* r : runners) EXPECT_GE(r->path.size(), 2u) << r->GetName();
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "enemies/EnemyAnimationRelay.h"
 #include "enemies/FakeZombieRunner.h"
 #include "gameplay/PlayerBehaviour.h"
+#include "gameplay/PlayerRecovery.h"
+#include "gameplay/SpawnPoint.h"
 #include "gameplay/ResourceBehaviour.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimationPlayer.h"
@@ -123,10 +125,13 @@ TEST_F(Zombies, HitFrameDamagesPlayerAndResourceInTheConeAndTheAttackLastsClipPl
     EXPECT_EQ(behind->CurrentHealth(), 50);
     Seconds(0.9);
     EXPECT_TRUE(zombie->IsAttacking()); // 0.5 s clip + 1 s cooldown, 1.25 s in
-    PlacePlayer(5.0f, 0.0f);            // out of reach: no further attack
-    Seconds(0.35);
+    Seconds(0.6); // the next attack, from the clip's start, hits again at 1.7 s
+    EXPECT_EQ(player->CurrentHealth(), playerHealth - 6);
+    EXPECT_EQ(crate->CurrentHealth(), 44);
+    PlacePlayer(5.0f, 0.0f); // out of reach: no further attack
+    Seconds(1.6);
     EXPECT_FALSE(zombie->IsAttacking());
-    EXPECT_EQ(player->CurrentHealth(), playerHealth - 3);
+    EXPECT_EQ(player->CurrentHealth(), playerHealth - 6);
 }
 
 TEST_F(Zombies, ZombieAtZeroHealthRaisesOnDieAndIsDestroyed) {
@@ -166,6 +171,43 @@ TEST_F(Zombies, RunnerTakesEightSecondsForAFourUnitLegAndComesBack) {
     EXPECT_NEAR(reached, 8.0, 0.1);
     EXPECT_NEAR(back - reached, 8.0, 0.1);
     EXPECT_NEAR(t->position().z, 10.0f, 1e-4f);
+}
+
+TEST_F(Zombies, HurtPlayerHealsOutOfCombatAndAtZeroFallsFadesAndWakesAtTheCampWithTheSaveKept) {
+    world->CreateGameObject("Camp")->AddComponent<SpawnPoint>()->transform()->SetPosition({-5, 0, -5});
+    auto* recovery = player->gameObject()->AddComponent<PlayerRecovery>();
+    Engine::Transform* model = player->transform()->Find("Model");
+    recovery->model = model;
+    player->transform()->SetPosition({20, 0, 20});
+    const std::string saved = StoredGame();
+
+    player->TakeDamage(30);
+    EXPECT_EQ(player->CurrentHealth(), 70);
+    Seconds(4.5);
+    player->TakeDamage(10); // still in combat: the wait starts again
+    Seconds(4.5);
+    EXPECT_EQ(player->CurrentHealth(), 60);
+    Seconds(1.5); // 5 s out of combat, then 8 per second
+    EXPECT_NEAR(player->CurrentHealth(), 68, 1);
+
+    bool woke = false;
+    recovery->OnWokeUp.Add([&] { woke = true; });
+    player->SetCanAttack(true);
+    player->TakeDamage(500);
+    EXPECT_TRUE(recovery->IsDowned());
+    EXPECT_FALSE(player->CanAttack()); // no axe swings while lying there
+    Seconds(1.0);
+    EXPECT_LT(Engine::Rotation::EulerAngles(model->localRotation()).x, 300.0f); // fallen on its back
+    EXPECT_FALSE(woke);
+    Seconds(1.5);
+    EXPECT_TRUE(woke);
+    EXPECT_FALSE(recovery->IsDowned());
+    EXPECT_EQ(player->CurrentHealth(), player->MaxHealth());
+    EXPECT_NEAR(player->transform()->position().x, -5.0f, 0.01f); // on the ground at the camp
+    EXPECT_NEAR(player->transform()->position().z, -5.0f, 0.01f);
+    EXPECT_NEAR(Engine::Rotation::Angle(model->localRotation(), Engine::Rotation::Euler(0, 0, 0)), 0.0f, 0.01f);
+    EXPECT_TRUE(player->CanAttack());
+    EXPECT_EQ(StoredGame(), saved); // nothing of the save is lost
 }
 
 } // namespace

@@ -54,7 +54,7 @@ struct Road {
     std::vector<GameObject*> groups;
     static constexpr int PER_GROUP = 50;
 
-    // spacing 0: a field of groups side by side, 7 across, all drawn (no group switching).
+    // spacing 0: a field of groups side by side, 4 across, all drawn (no group switching).
     Road(Kind kind, int count, float spacing, Vector3 cameraAt, Vector3 lookAt) {
         AssetDatabase& db = Content();
         world = std::make_unique<World>(WorldOptions{&clock, &clock});
@@ -76,7 +76,7 @@ struct Road {
                 group = world->CreateGameObject("Group");
                 const int g = i / PER_GROUP;
                 group->transform->SetPosition(spacing > 0.0f ? Vector3(spacing * static_cast<float>(g), 0, 0)
-                                                             : Vector3((g % 7 - 3) * 9.5f, 0, (g / 7) * 5.0f));
+                                                             : Vector3((g % 4 - 1.5f) * 9.5f, 0, (g / 4) * 5.0f));
                 groups.push_back(group);
                 if (kind == Kind::Crowd && spacing > 0.0f) manager->zombieGroups.emplace_back(group);
             }
@@ -123,7 +123,7 @@ void BM_RoadCpu(benchmark::State& state) {
 void BM_HordeGlFrame(benchmark::State& state) {
     const Kind kind = state.range(1) ? Kind::Crowd : Kind::Plain;
     const int count = static_cast<int>(state.range(0));
-    Road road(kind, count, 0.0f, {0, 48, -34}, {0, 0, 34});
+    Road road(kind, count, 0.0f, {0, 40, -30}, {0, 0, 52});
     Window window;
     if (!window.Open(WindowOptions{}, *road.world)) {
         state.SkipWithError("no OpenGL 3.3 context");

@@ -16,6 +16,7 @@
 #include "platform/content/Instantiate.h"
 #include "platform/render/ComputeShader.h"
 #include "platform/render/KtxFile.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/Model.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture2D.h"
@@ -276,6 +277,91 @@ TEST_F(ContentZombie, PlacedZombiesAreCompleteAndCalmNearTheStart) {
         EXPECT_GT(std::hypot(at.x, at.z + 3.0f), 20.0f) << e->GetName(); // far from the spawn point
     }
     for (FakeZombieRunner* r : runners) EXPECT_GE(r->path.size(), 2u) << r->GetName();
+}
+
+} // namespace
+
+#include "enemies/ImpostorBaking.h"
+
+namespace {
+
+TEST(Impostor, OctahedralNormalsRoundTripAsTheShaderDecodesThem) {
+    for (Vector3 n : {Vector3(0, 0, 1), Vector3(0, 0, -1), Vector3(1, 0, 0), Vector3(0.3f, -0.8f, -0.52f), Vector3(-0.6f, 0.6f, 0.53f)}) {
+        n = glm::normalize(n);
+        const Vector2 e = ImpostorBaking::OctEncode(n);
+        Vector3 d(e.x, e.y, 1.0f - std::fabs(e.x) - std::fabs(e.y));
+        if (d.z < 0.0f) {
+            const Vector2 xy((1.0f - std::fabs(d.y)) * (d.x >= 0 ? 1.0f : -1.0f), (1.0f - std::fabs(d.x)) * (d.y >= 0 ? 1.0f : -1.0f));
+            d.x = xy.x;
+            d.y = xy.y;
+        }
+        EXPECT_NEAR(glm::distance(glm::normalize(d), n), 0.0f, 1e-5f);
+    }
+}
+
+TEST_F(SmallRig, ImpostorCellsHoldTheFigureSeenFromEachDirectionAndNothingAroundIt) {
+    // A box on the small rig's mesh instead: front face towards +Z, 1 × 1 × 0.2, coloured.
+    {
+        const std::unique_ptr<Mesh> box = CreatePrimitiveMesh(PrimitiveShape::Box);
+        mesh.vertices = box->vertices;
+        mesh.normals = box->normals;
+        mesh.uv = box->uv;
+        mesh.triangles = box->triangles;
+    }
+    for (Vector3& p : mesh.vertices) p = p * Vector3(1.0f, 1.0f, 0.2f) + Vector3(0.5f, 0.5f, 0);
+    mesh.colors.assign(mesh.vertices.size(), Color(0.2f, 0.6f, 0.3f, 1.0f));
+    mesh.boneIndices.assign(mesh.vertices.size(), 0);
+    mesh.RecalculateBounds();
+    mesh.RecalculateTangents();
+    root->GetComponent<SkinnedMeshRenderer>()->Rebind();
+    auto* baker = root->AddComponent<MultipleAnimationClipTextureBaker>();
+    baker->infoTexGen = &kernel;
+    baker->clips = {&sink};
+    ASSERT_TRUE(baker->Bake());
+    ImpostorBaking::Settings s;
+    s.directions = 4;
+    s.cellWidth = 20;
+    s.cellHeight = 20;
+    s.width = 2.0f;
+    s.height = 2.0f;
+    ImpostorBaking::Atlas atlas;
+    std::string error;
+    ASSERT_TRUE(ImpostorBaking::Bake(baker->result, mesh, s, atlas, error)) << error;
+    EXPECT_EQ(atlas.cells->width(), 80);
+    EXPECT_EQ(atlas.cells->height(), 16 * 20);
+    // View 0, row 0: the box spans x 0..1, y 0..1; the quad's u runs against the viewer's right,
+    // so it covers u in [0, 0.5] (texels 0..9) and v in [0, 0.5] (texels 0..9).
+    const Vector4 inside = atlas.cells->GetPixelValue(4, 4);
+    EXPECT_GE(inside.x, 0.0f);
+    EXPECT_NEAR(glm::distance(Vector3(ImpostorBaking::OctEncode({0, 0, 1}), 0), Vector3(inside.z, inside.w, 0)), 0.0f, 1e-2f);
+    EXPECT_EQ(atlas.cells->GetPixelValue(15, 4).x, -1.0f); // beside the figure
+    EXPECT_EQ(atlas.cells->GetPixelValue(4, 15).x, -1.0f); // above it
+    const Vector4 c = atlas.colors->GetPixelValue(4, 4);
+    EXPECT_NEAR(c.y, 0.6f, 0.01f);
+    // View 2 looks from behind: the box shows on the other half, its back face.
+    const Vector4 behind = atlas.cells->GetPixelValue(2 * 20 + 14, 4);
+    EXPECT_GE(behind.x, 0.0f);
+    EXPECT_NEAR(glm::distance(Vector3(ImpostorBaking::OctEncode({0, 0, -1}), 0), Vector3(behind.z, behind.w, 0)), 0.0f, 1e-2f);
+    // Row 15 of the sinking clip: the box has gone down 0.75, mostly below the quad's bottom.
+    EXPECT_EQ(atlas.cells->GetPixelValue(4, 15 * 20 + 4).x, -1.0f);
+    // A mesh that is not the baked one is refused.
+    const std::unique_ptr<Mesh> other = CreatePrimitiveMesh(PrimitiveShape::Quad);
+    EXPECT_FALSE(ImpostorBaking::Bake(baker->result, *other, s, atlas, error));
+    EXPECT_NE(error.find("does not match"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContentZombie, CrowdMaterialFadesToImpostorsBakedWithItsDirections) {
+    auto* near = db->Load<Material>("Art/ZombieCrowd/Material");
+    auto* far = db->Load<Material>("Art/ZombieCrowd/ImpostorMaterial");
+    ASSERT_TRUE(near && far);
+    EXPECT_TRUE(near->lod.Active());
+    EXPECT_EQ(near->lod.material.Get(), far);
+    EXPECT_GT(near->lod.fadeWidth, 0.0f); // a cross-fade, no pop
+    EXPECT_EQ(far->GetFloat("_ImpostorDirections"), static_cast<float>(ImpostorBaking::Settings{}.directions));
 }
 
 } // namespace

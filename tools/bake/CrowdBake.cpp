@@ -1,6 +1,7 @@
 #include "bake/CrowdBake.h"
 
 #include "enemies/BakedAnimationInfo.h"
+#include "enemies/ImpostorBaking.h"
 #include "enemies/MultipleAnimationClipTextureBaker.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/ContentModule.h"
@@ -8,6 +9,8 @@
 #include "platform/core/Core.h"
 #include "platform/render/ComputeShader.h"
 #include "platform/render/KtxFile.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Texture2D.h"
 
 #include <nlohmann/json.hpp>
@@ -77,15 +80,33 @@ bool BakePrefab(const BakeRequest& request, std::string& error) {
         return false;
     }
 
+    // The far level of detail, from the same poses.
+    const Engine::Mesh* mesh = Framework::AnimationBaking::FindSkinnedMesh(*object)->sharedMesh.Get();
+    const Framework::ImpostorBaking::Settings impostor;
+    Framework::ImpostorBaking::Atlas atlas;
+    if (!Framework::ImpostorBaking::Bake(set, *mesh, impostor, atlas, error)) {
+        error = request.prefab + ": " + error;
+        return false;
+    }
+
     nlohmann::ordered_json assets = nlohmann::ordered_json::object();
     const std::pair<const char*, const Engine::Texture2D*> textures[] = {
         {"PosTex", set.positions.get()}, {"NormTex", set.normals.get()},
-        {"TanTex", set.tangents.get()}, {"ClipTable", set.clipTable.get()}};
+        {"TanTex", set.tangents.get()}, {"ClipTable", set.clipTable.get()},
+        {"ImpostorAtlas", atlas.cells.get()}, {"ImpostorColor", atlas.colors.get()}};
     for (const auto& [key, texture] : textures) {
         const std::string file = texturesName + "/" + texture->GetName() + ".ktx";
         if (!Engine::WriteKtx((fs::path(request.contentDir) / file).string(), *texture, error)) return false;
-        assets[key] = {{"type", "Texture2D"}, {"fields", {{"file", file}}}};
+        assets[key] = {{"type", "Texture2D"}, {"fields", {{"file", file}, {"filterLinear", false}}}};
     }
+    assets["ImpostorQuad"] = {
+        {"type", "Model"},
+        {"fields",
+         {{"parts",
+           {{{"shape", "Quad"},
+             {"position", {0.0f, impostor.height * 0.5f, 0.0f}},
+             {"rotation", {0.0f, 180.0f, 0.0f}},
+             {"scale", {impostor.width, impostor.height, 1.0f}}}}}}}};
     for (std::size_t k = 0; k < set.clips.size(); ++k) {
         const Framework::AnimationBaking::BakedClip& clip = set.clips[k];
         Framework::BakedAnimationInfo info;

@@ -180,6 +180,7 @@ void main() {
 
 const char* const IMPOSTOR_FRAGMENT = R"(
 uniform sampler2D _ImpostorAtlas;
+uniform sampler2D _ImpostorColor;
 in vec3 v_WorldPos;
 in vec2 v_AtlasUV;
 flat in mat3 v_NormalMatrix;
@@ -199,7 +200,8 @@ void main() {
     if (v_Fade <= Dither(gl_FragCoord.xy)) discard;
     vec3 n = normalize(v_NormalMatrix * OctDecode(cell.zw));
     vec4 surface = texture(_MainTex, cell.xy);
-    o_Color = vec4(Finish(Albedo(v_Color, surface, v_Tint), n, v_WorldPos, v_FlashColor, v_Flash), 1.0);
+    vec4 baked = vec4(texture(_ImpostorColor, v_AtlasUV).rgb, 1.0);
+    o_Color = vec4(Finish(Albedo(v_Color * baked, surface, v_Tint), n, v_WorldPos, v_FlashColor, v_Flash), 1.0);
 }
 )";
 
@@ -217,7 +219,7 @@ void RegisterCrowdShaders() {
                                   std::string(COMMON_FRAGMENT) + IMPOSTOR_FRAGMENT,
                                   {"_DT", "_Length", "_AnimationOffset", "_MainTexIndex", "_LodFade",
                                    "_ImpostorDirections"},
-                                  {"_ImpostorAtlas", "_ClipTable", "_MainTex", "_ColorVariations"}});
+                                  {"_ImpostorAtlas", "_ImpostorColor", "_ClipTable", "_MainTex", "_ColorVariations"}});
 }
 
 } // namespace Engine

@@ -16,6 +16,7 @@
 #include "gameplay/PlayerAnimationBehaviour.h"
 #include "gameplay/PlayerBehaviour.h"
 #include "gameplay/PlayerLookPoint.h"
+#include "gameplay/PlayerRecovery.h"
 #include "gameplay/ResourceBehaviour.h"
 #include "gameplay/ResourceRespawner.h"
 #include "gameplay/SpawnPoint.h"
@@ -41,6 +42,7 @@ void RegisterGameplayTypes() {
     r.Register<Movement>("Framework::Movement");
     r.Register<PlayerAnimationBehaviour>("Framework::PlayerAnimationBehaviour");
     r.Register<PlayerLookPoint>("Framework::PlayerLookPoint");
+    r.Register<PlayerRecovery>("Framework::PlayerRecovery");
     r.Register<AnimationEvents>("Framework::AnimationEvents");
     r.Register<SpawnPoint>("Framework::SpawnPoint");
     r.Register<LootDrop>("Framework::LootDrop");

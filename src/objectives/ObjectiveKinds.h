@@ -19,6 +19,7 @@ class VehicleBehaviour;
 class AssembleObjective : public Objective {
 public:
     void Init(ObjectiveSystem* system) override;
+    VehicleBehaviour* Vehicle() const { return vehicleBehaviour.Get(); }
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
@@ -31,6 +32,8 @@ class ConvertResourcesObjective : public Objective {
 public:
     void Init(ObjectiveSystem* system) override;
     void Flash() override;
+    ResourceConverterBehaviour* Converter() const { return resourceConverterBehaviour.Get(); }
+    int TargetAmount() const { return targetAmount; }
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
@@ -43,6 +46,8 @@ private:
 class DeliverResourceObjective : public Objective {
 public:
     void Init(ObjectiveSystem* system) override;
+    VehicleBehaviour* Vehicle() const { return vehicleBehaviour.Get(); }
+    ResourceConfig* GetResourceConfig() const { return resourceConfig.Get(); }
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
@@ -104,6 +109,7 @@ public:
     void Init(ObjectiveSystem* system) override;
     void Flash() override;
     int TargetLevel() const { return targetLevel; }
+    CampBehaviour* Building() const { return weaponUpgradeBuilding.Get(); }
     void Fields(Engine::FieldVisitor& f) override;
 
 private:

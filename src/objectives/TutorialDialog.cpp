@@ -103,9 +103,6 @@ void TutorialDialog::OnInit() {
     if (hintTextObject) hintTextObject->SetActive(false);
     if (weaponButtonTextObject) weaponButtonTextObject->SetActive(false);
     Engine::Ref<TutorialDialog> self(this);
-    pausedHandle = App::OnGamePausedChanged.Add([self](bool paused) {
-        if (self) self->Paused(paused);
-    });
     // The level's objects are found once the scene is ready (the dialog is authored with the UI).
     Scene::Ready([self] {
         if (!self || self->subscribed) return;
@@ -149,10 +146,17 @@ void TutorialDialog::OnInit() {
     });
 }
 
-void TutorialDialog::OnDestroy() {
+void TutorialDialog::OnEnable() {
+    if (pausedHandle) return;
+    Engine::Ref<TutorialDialog> self(this);
+    pausedHandle = App::OnGamePausedChanged.Add([self](bool paused) {
+        if (self) self->Paused(paused);
+    });
+}
+
+void TutorialDialog::OnDisable() {
     if (pausedHandle) App::OnGamePausedChanged.Remove(pausedHandle);
     pausedHandle = 0;
-    Dialog::OnDestroy();
 }
 
 void TutorialDialog::OpenOver() {

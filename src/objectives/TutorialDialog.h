@@ -65,7 +65,8 @@ public:
 protected:
     void OnInit() override;
     void OpenOver() override;
-    void OnDestroy() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:

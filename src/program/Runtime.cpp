@@ -31,6 +31,8 @@
 #include "program/GameHooks.h"
 
 #include <chrono>
+#include "scenes/autoplay/AutoplayDriver.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -58,6 +60,7 @@ struct Runtime::Impl {
     std::unique_ptr<Engine::World> world;
 
     std::string pendingScreenshot;
+    Framework::Autoplay::AutoplayDriver* autoplay = nullptr; // owned by the input module
     bool quit = false;
 
     bool Fail(const std::string& message) {
@@ -133,6 +136,12 @@ bool Runtime::Impl::Start() {
         Engine::InputScriptPlayer* player = input.LoadScript(options.inputScript);
         if (!player) return Fail("can't use the input script " + options.inputScript);
         player->onScreenshot.Add([this](std::string path) { pendingScreenshot = std::move(path); });
+    }
+    if (options.autoplay) {
+        if (!options.inputScript.empty()) return Fail("--autoplay and --input-script both drive the input; use one");
+        auto driver = Framework::Autoplay::CreateAutoplay();
+        autoplay = driver.get();
+        input.SetSource(std::move(driver));
     }
 
     if (!StartGame(*world, options)) return false;
@@ -252,6 +261,7 @@ int Runtime::Impl::Run() {
         if (last) break;
     }
     w.RaiseApplicationQuit();
+    if (autoplay && autoplay->Stuck()) status = 3;
     return status;
 }
 

@@ -49,6 +49,7 @@ constexpr float STALL_CHECK = 1.0f;      // seconds between two progress checks 
 constexpr float SIDESTEP_TIME = 0.8f;    // seconds of walking around an obstacle
 constexpr float FINGER_TAP_DELAY = 0.6f; // a person looks at the finger before tapping
 constexpr const char* AD_CLOSE = "[AdSdk]/Fullscreen/Close";
+constexpr const char* RATE_LATER = "[RatePrompt]/Card/Later";
 
 PlayerBehaviour* Player() { return PlayerBehaviour::Instance(); }
 Engine::Vector3 PlayerPosition() { return Player() ? Player()->transform()->position() : Engine::Vector3(0); }
@@ -171,6 +172,11 @@ bool OnFootStrategy::HandleScreens(AutoplayDriver& d, Engine::World& world) {
     if (Engine::GameObject* close = Engine::FindByPath(world, AD_CLOSE); close && close->activeInHierarchy()) {
         d.StopWalking();
         d.Tap(close, "the ad's close button");
+        return true;
+    }
+    if (Engine::GameObject* later = Engine::FindByPath(world, RATE_LATER); later && later->activeInHierarchy()) {
+        d.StopWalking();
+        d.Tap(later, "LATER on the rating prompt");
         return true;
     }
     if (UIManager* ui = UIManager::Instance())

@@ -32,6 +32,8 @@ namespace {
 constexpr float DIM_ALPHA = 0.8f;
 constexpr float CAMP_TUTORIAL_DISTANCE = 1.5f;
 constexpr float CAMP_DEFAULT_DISTANCE = 3.0f;
+constexpr float FINGER_TAP_SCALE = 0.85f;
+constexpr float FINGER_TAP_TIME = 0.4f; // seconds of one press
 
 UIManager* Ui() { return UIManager::Instance(); }
 GameplayDialog* Hud() { return Ui() ? Ui()->GetDialog<GameplayDialog>() : nullptr; }
@@ -405,6 +407,13 @@ void TutorialDialog::SetFingerHintActive(bool active, Engine::Transform* target)
     if (!fingerTapRect) return;
     fingerTapRect->gameObject()->SetActive(active);
     fingerTarget = active ? target : nullptr;
+    // The finger taps: a steady press-and-release of its scale while it shows.
+    Engine::KillTweens(fingerTapRect.Get(), false);
+    fingerTapRect->SetLocalScale(Engine::Vector3(1.0f));
+    if (active)
+        Engine::Tween::Scale(*fingerTapRect, FINGER_TAP_SCALE, FINGER_TAP_TIME)
+            .SetEase(Engine::Ease::InOutSine)
+            .SetLoops(-1, Engine::LoopType::Yoyo);
     FadeHudStrip(active ? 0.0f : 1.0f, 0.2f);
     if (target) fingerTapRect->SetPosition(target->position());
 }

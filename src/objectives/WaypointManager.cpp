@@ -25,13 +25,19 @@ Engine::Ref<WaypointManager> instance;
 // ---- the arrow -----------------------------------------------------------------------------
 void WaypointTracker::Fields(Engine::FieldVisitor& f) {
     Component::Fields(f);
-    f.Required("mainImage", mainImage);
+    f("mainImage", mainImage);
     f("simpleWaypointImage", simpleWaypointImage);
     f("objectiveWaypointImage", objectiveWaypointImage);
-    f.Required("canvasGroup", canvasGroup);
+    f("canvasGroup", canvasGroup);
     f("screenWaypointOffset", screenWaypointOffset);
     f("lowerScreenOffset", lowerScreenOffset);
     f("animation", animation);
+}
+
+void WaypointTracker::Awake() {
+    // An arrow without authored parts uses its own object's.
+    if (!mainImage) mainImage = GetComponent<Engine::Image>();
+    if (!canvasGroup) canvasGroup = GetComponent<Engine::CanvasGroup>();
 }
 
 void WaypointTracker::Setup(Engine::Transform* target, WaypointType waypointType) {

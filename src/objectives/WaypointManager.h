@@ -39,6 +39,7 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 
 protected:
+    void Awake() override;
     void LateUpdate() override;
 
 private:

@@ -9,6 +9,7 @@
 #include "camp/Map.h"
 #include "camp/ResourceConverterBehaviour.h"
 #include "camp/ResourceConverterWidget.h"
+#include "camp/ResourcePile.h"
 #include "camp/VehicleBehaviour.h"
 #include "camp/VehicleDialog.h"
 #include "camp/VehicleItem.h"
@@ -28,6 +29,8 @@ void RegisterCampTypes() {
     r.Register<FixMotorcycleDialog>("Framework::FixMotorcycleDialog");
     r.Register<ResourceConverterBehaviour>("Framework::ResourceConverterBehaviour");
     r.Register<ResourceConverterWidget>("Framework::ResourceConverterWidget");
+    r.Register<ResourcePile>("Framework::ResourcePile");
+    r.Register<ResourcePileFloatingInfos>("Framework::ResourcePileFloatingInfos");
     r.Register<BikePartConfig>("Framework::BikePartConfig");
     r.Register<VehicleBehaviour>("Framework::VehicleBehaviour");
     r.Register<VehicleDialog>("Framework::VehicleDialog");

@@ -4,6 +4,8 @@
 #include "gameplay/ResourceBehaviour.h"
 #include "platform/core/GameObject.h"
 
+#include <algorithm>
+
 namespace Framework {
 
 void Map::Init() {
@@ -11,6 +13,13 @@ void Map::Init() {
         resource->Init();
     for (LootResource* loot : GetComponentsInChildren<LootResource>(false))
         loot->Init();
+    std::vector<IMapStartStep*> steps;
+    for (Engine::Component* c : GetComponentsInChildren<Engine::Component>(false))
+        if (auto* step = dynamic_cast<IMapStartStep*>(c)) steps.push_back(step);
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](IMapStartStep* a, IMapStartStep* b) { return a->MapStartStage() < b->MapStartStage(); });
+    for (IMapStartStep* step : steps)
+        step->MapStart();
 }
 
 } // namespace Framework

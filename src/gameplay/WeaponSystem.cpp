@@ -124,7 +124,8 @@ void WeaponSystem::UpdateLevel(const WeaponActionData& upgrade) {
     if (it != running.end()) running.erase(it);
     App::SaveGame();
 
-    if (AtHighestLevel() && static_cast<int>(save->levelEvents.size()) >= MAX_LEVEL_EVENT) {
+    if (AtHighestLevel() && static_cast<int>(save->levelEvents.size()) >= MAX_LEVEL_EVENT &&
+        !save->levelEvents[MAX_LEVEL_EVENT - 1].completed) {
         save->levelEvents[MAX_LEVEL_EVENT - 1].completed = true;
         Engine::Log::Warning("Level Event Completed:" + std::to_string(MAX_LEVEL_EVENT));
         SendWeaponMaxLvlEvent();
@@ -137,7 +138,11 @@ void WeaponSystem::UpdateLevel(const WeaponActionData& upgrade) {
 void WeaponSystem::SendWeaponMaxLvlEvent() {
     if (!AtHighestLevel() || !save || static_cast<int>(save->levelEvents.size()) < MAX_LEVEL_EVENT) return;
     LevelEvent& event = save->levelEvents[MAX_LEVEL_EVENT - 1];
-    if (event.completed) {
+    // Reported once, and only after every earlier event was: the level events report in number
+    // order, and the last one must not overtake an unsent earlier one.
+    bool earlierSent = std::all_of(save->levelEvents.begin(), save->levelEvents.begin() + (MAX_LEVEL_EVENT - 1),
+                                   [](const LevelEvent& e) { return e.sent; });
+    if (event.completed && !event.sent && earlierSent) {
         Engine::Log::Warning("Level Event Sent:" + std::to_string(MAX_LEVEL_EVENT));
         event.sent = true;
         PallixSpace::Pallix::LevelComplete(MAX_LEVEL_EVENT, "");

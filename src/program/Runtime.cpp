@@ -32,6 +32,8 @@
 #include "program/EngineTypes.h"
 #include "program/GameHooks.h"
 
+#include "scenes/autoplay/AutoplayDriver.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -67,6 +69,7 @@ struct Runtime::Impl {
     std::unique_ptr<Engine::FrameStats> stats;
 
     std::string pendingScreenshot;
+    Framework::Autoplay::AutoplayDriver* autoplay = nullptr; // owned by the input module
     bool quit = false;
 
     bool Fail(const std::string& message) {
@@ -143,6 +146,12 @@ bool Runtime::Impl::Start() {
         Engine::InputScriptPlayer* player = input.LoadScript(options.inputScript);
         if (!player) return Fail("can't use the input script " + options.inputScript);
         player->onScreenshot.Add([this](std::string path) { pendingScreenshot = std::move(path); });
+    }
+    if (options.autoplay) {
+        if (!options.inputScript.empty()) return Fail("--autoplay and --input-script both drive the input; use one");
+        auto driver = Framework::Autoplay::CreateAutoplay();
+        autoplay = driver.get();
+        input.SetSource(std::move(driver));
     }
 
     if (!StartGame(*world, options)) return false;
@@ -294,6 +303,7 @@ int Runtime::Impl::Run() {
         if (last) break;
     }
     w.RaiseApplicationQuit();
+    if (autoplay && autoplay->Stuck()) status = 3;
     if (stats) {
         w.scenes.activeSceneChanged.Remove(sceneHandle);
         w.frameStats = nullptr;

@@ -8,6 +8,7 @@
 #include "enemies/EnemiesTypes.h"
 #include "gameplay/GameplayTypes.h"
 #include "hud/HudTypes.h"
+#include "objectives/ObjectivesTypes.h"
 #include "platform/core/TypeRegistry.h"
 #include "publisher/PublisherTypes.h"
 #include "scenes/Installers.h"
@@ -49,6 +50,7 @@ void RegisterGameTypes() {
     RegisterEnemiesTypes();
     RegisterHudTypes();
     RegisterCampTypes();
+    RegisterObjectivesTypes();
     RegisterDrivingTypes();
     RegisterSceneTypes();
 }

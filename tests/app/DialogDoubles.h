@@ -6,6 +6,8 @@
 
 #include "camp/BuildingBehaviour.h"
 #include "driving/CarTutorialDialog.h"
+#include "objectives/ObjectiveDialog.h"
+#include "objectives/TutorialDialog.h"
 #include "hud/ActionCompletedNotificationDialog.h"
 #include "hud/GameplayDialog.h"
 #include "ui/Dialog.h"
@@ -54,8 +56,8 @@ using RecordingDialog = Recording<Framework::Dialog>;
 // The dialogs that exist are recorded as themselves; the others are plain stand-ins.
 struct PauseDialog : Recording<Framework::PauseDialog> {};
 struct GameplayDialog : Recording<Framework::GameplayDialog> {};
-struct ObjectiveDialog : RecordingDialog {};
-struct TutorialDialog : RecordingDialog {};
+struct ObjectiveDialog : Recording<Framework::ObjectiveDialog> {};
+struct TutorialDialog : Recording<Framework::TutorialDialog> {};
 struct ActionCompletedNotificationDialog : Recording<Framework::ActionCompletedNotificationDialog> {};
 struct FadeDialog : Recording<Framework::FadeDialog> {};
 struct LoadingDialog : Recording<Framework::LoadingDialog> {};

@@ -216,18 +216,26 @@ TEST_F(Weapon, ALevelUpSwapsTheMeshBehindAFlashAndReportsTheLastLevel) {
     Seconds(0.3);
     EXPECT_FLOAT_EQ(weapon->meshRenderer->material()->GetFloat("_Flash"), 0.0f);
 
-    // Up to the last level: event 17 completed, sent, and sent again on every call.
+    // Up to the last level with event 16 unsent: event 17 is completed but waits for it.
+    auto& events = App::gameSaveData->levelEvents;
+    for (int i = 0; i < 15; ++i)
+        events[i].completed = events[i].sent = true;
     weapon->weapons()[0].level = 3;
     weapon->UpdateLevel(WeaponActionData{id, {}});
     EXPECT_EQ(weapon->CurrentWeaponLevel(), 4);
     EXPECT_FALSE(weapon->CanUpgrade(id));
-    EXPECT_TRUE(App::gameSaveData->levelEvents[16].completed);
-    EXPECT_TRUE(App::gameSaveData->levelEvents[16].sent);
+    EXPECT_TRUE(events[16].completed);
+    EXPECT_FALSE(events[16].sent) << "event 16 is still unsent";
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "Level Event Completed:17"));
+    EXPECT_FALSE(log.Contains(Engine::LogLevel::Warning, "Level Event Sent:17"));
+    // Once 16 is sent the next call reports 17, and only once.
+    events[15].completed = events[15].sent = true;
+    weapon->SendWeaponMaxLvlEvent();
+    EXPECT_TRUE(events[16].sent);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "Level Event Sent:17"));
     log.Clear();
     weapon->SendWeaponMaxLvlEvent();
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "Level Event Sent:17"));
+    EXPECT_FALSE(log.Contains(Engine::LogLevel::Warning, "Level Event Sent:17"));
 }
 
 TEST_F(Weapon, ItRidesOnTheBackAndGoesToTheHandWhileAttacking) {

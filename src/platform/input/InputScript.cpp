@@ -308,7 +308,7 @@ Vector2 InputScriptPlayer::Resolve(const ScriptPoint& p, const Input& input) con
     return {p.value.x * input.screenWidth(), p.value.y * input.screenHeight()};
 }
 
-void InputScriptPlayer::Pointer(Input& input, PlatformEvent::Type mouseType, const Vector2& screen, int finger) {
+void SendPointer(Input& input, PlatformEvent::Type mouseType, const Vector2& screen, int finger) {
     using T = PlatformEvent::Type;
     PlatformEvent e;
     if (finger < 0) {
@@ -334,6 +334,10 @@ void InputScriptPlayer::Pointer(Input& input, PlatformEvent::Type mouseType, con
         e.finger = 1000 + finger; // apart from the ids of real fingers
     }
     input.HandleEvent(e);
+}
+
+void InputScriptPlayer::Pointer(Input& input, PlatformEvent::Type mouseType, const Vector2& screen, int finger) {
+    SendPointer(input, mouseType, screen, finger);
 }
 
 void InputScriptPlayer::ContinueDrag(Input& input) {
@@ -366,7 +370,6 @@ void InputScriptPlayer::Step(Input& input, World& world) {
     }
 }
 
-namespace {
 GameObject* FindByPath(World& world, const std::string& path) {
     size_t slash = path.find('/');
     std::string rootName = path.substr(0, slash);
@@ -382,7 +385,6 @@ GameObject* FindByPath(World& world, const std::string& path) {
     });
     return found;
 }
-} // namespace
 
 void InputScriptPlayer::Run(const ScriptAction& a, Input& input, World& world) {
     using K = ScriptAction::Kind;

@@ -44,6 +44,14 @@ public:
     virtual bool ScreenPointOf(const GameObject& object, Vector2& screenPoint) const = 0;
 };
 
+// One pointer event at a screen point (pixels, origin bottom-left) as a window would send it:
+// the mouse (finger < 0; a move first, so hover and press see the same point) or a touch.
+void SendPointer(Input& input, PlatformEvent::Type mouseType, const Vector2& screen, int finger);
+
+// The object at "<root>/<child path>" of the world's scenes (the first root of that name); null
+// when there is none.
+GameObject* FindByPath(World& world, const std::string& path);
+
 struct ScriptPoint {
     Vector2 value{0};
     bool normalised = false;

@@ -3,6 +3,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/sdk/OverlayUi.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventData.h"
 #include "platform/ui/Image.h"
@@ -15,6 +16,10 @@
 #include <functional>
 
 namespace Engine {
+using OverlayUi::AddText;
+using OverlayUi::MakeSprite;
+using OverlayUi::Place;
+
 namespace {
 
 const char* KindName(AdMediationSdk::AdKind kind) {
@@ -48,26 +53,6 @@ public:
     }
 };
 
-// Children of the overlay are plain UI objects; this anchors one inside its parent.
-RectTransform* Place(GameObject* go, Vector2 anchorMin, Vector2 anchorMax, Vector2 anchored, Vector2 size,
-                     Vector2 pivot = {0.5f, 0.5f}) {
-    RectTransform* rt = AsRect(go->transform);
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(anchored);
-    return rt;
-}
-
-Text* AddText(GameObject* go, int size, TextAnchor alignment, Color color) {
-    Text* t = go->AddComponent<Text>();
-    t->fontSize = size;
-    t->alignment = alignment;
-    t->color = color;
-    t->raycastTarget = false;
-    return t;
-}
-
 } // namespace
 
 // The sprites of the panel, shared by every overlay object and kept for the world's life.
@@ -75,16 +60,6 @@ struct AdMediationSdkSprites {
     std::unique_ptr<ProceduralSprite> panel, pill, circle;
 };
 
-namespace {
-std::unique_ptr<ProceduralSprite> MakeSprite(ProceduralSprite::Shape shape, float radius) {
-    auto s = std::make_unique<ProceduralSprite>();
-    s->shape = shape;
-    s->width = s->height = 96;
-    s->radius = radius;
-    s->Generate();
-    return s;
-}
-} // namespace
 
 // ---- set-up --------------------------------------------------------------------------------
 // Configured with the defaults at once, so the networks and creatives are never empty.
@@ -421,15 +396,7 @@ void AdMediationSdk::EnsureOverlay() {
         sprites->pill = MakeSprite(ProceduralSprite::Shape::RoundedRect, 44);
         sprites->circle = MakeSprite(ProceduralSprite::Shape::Circle, 0);
     }
-    GameObject* go = world.Attach(GameObject::CreateDetachedWith("[AdSdk]", std::make_unique<RectTransform>()));
-    world.scenes.DontDestroyOnLoad(go);
-    Canvas* canvas = go->AddComponent<Canvas>();
-    canvas->sortingOrder = OVERLAY_SORTING_ORDER;
-    auto* scaler = go->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {540, 960};
-    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand; // the whole ad fits any window
-    canvas->UpdateRootRect();
+    GameObject* go = OverlayUi::CreateCanvas(world, "[AdSdk]", OVERLAY_SORTING_ORDER);
     root = go;
 
     // Banner: a strip along the bottom edge.

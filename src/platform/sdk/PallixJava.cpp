@@ -1,4 +1,5 @@
 #include "platform/sdk/PallixJava.h"
+#include "platform/sdk/RatePrompt.h"
 
 #include "platform/content/Json.h"
 #include "platform/core/Log.h"
@@ -58,7 +59,14 @@ void PallixJava::SendEvent(std::string_view eventName, std::string_view payloadJ
 
 void PallixJava::showRatePopup() {
     ++ratePopups;
-    Log::Info("PallixJava.showRatePopup: the store-rating prompt would open here (no store on desktop)");
+    // No store on desktop: the stand-in's own card asks, and its answers reach the analytics log.
+    Log::Info("PallixJava.showRatePopup: the rating prompt opens (the desktop stand-in of the store's)");
+    SendEvent("rate_popup_show", "{}", "");
+    if (!ratePrompt) ratePrompt = std::make_unique<RatePrompt>(world);
+    ratePrompt->Show([this](const std::string& answer) {
+        Log::Info("PallixJava.showRatePopup: answered " + answer);
+        SendEvent(answer == "rate" ? "rate_popup_rate" : "rate_popup_later", "{}", "");
+    });
 }
 
 void PallixJava::initializeFB() {

@@ -5,7 +5,9 @@
 //   SendEvent(name, payload, fps)   appends {"name","payload","fps"} as one line to
 //                                   <data>/analytics/events.jsonl (see AnalyticsOutbox.h), which
 //                                   is uploaded when an analytics URL is configured
-//   showRatePopup()                 logs that the store-rating prompt would open
+//   showRatePopup()                 shows the stand-in's rating card ("[RatePrompt]", RatePrompt.h)
+//                                   and logs "rate_popup_show", then "rate_popup_rate" or
+//                                   "rate_popup_later" as the player answers
 //   initializeFB()                  logs that there is no social SDK on desktop
 //   determineAdvertisingInfo()      the advertising identifier: a random GUID created once and
 //                                   kept in <data>/advertising_id; CheckIdfa() is true while the
@@ -37,6 +39,8 @@ struct AnalyticsEventLine {
     void Fields(FieldVisitor& f);
 };
 
+class RatePrompt;
+
 class PallixJava final : public WorldModule {
 public:
     explicit PallixJava(World& world);
@@ -60,6 +64,7 @@ public:
     AnalyticsOutbox& outbox();
     int initCalls() const { return inits; }
     int ratePopupRequests() const { return ratePopups; }
+    RatePrompt* ratePromptShown() const { return ratePrompt.get(); }
     int socialSdkInits() const { return socialInits; }
     const std::string& gameId() const { return game; }
     std::string advertisingIdPath() const;
@@ -68,6 +73,7 @@ public:
 
 private:
     World& world;
+    std::unique_ptr<RatePrompt> ratePrompt;
     PallixJavaOptions options;
     std::unique_ptr<AnalyticsOutbox> events;
     bool triedOpen = false;

@@ -7,6 +7,7 @@
 #include "platform/sdk/AnalyticsOutbox.h"
 #include "platform/sdk/Locale.h"
 #include "platform/sdk/PallixJava.h"
+#include "platform/sdk/RatePrompt.h"
 #include "platform/sdk/PallixJavaPush.h"
 #include "platform/web/WebRequestHost.h"
 #include "platform/web/WebTestSupport.h"
@@ -167,12 +168,21 @@ TEST_F(Bridge, TheAdvertisingIdentifierIsMadeOnceAndKept) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "does not hold an identifier"));
 }
 
-TEST_F(Bridge, RatePopupSocialSdkAndPushAreDesktopNoOps) {
+TEST_F(Bridge, TheRatePopupIsACardWhoseAnswerIsLoggedAndSocialSdkAndPushAreNoOps) {
     auto& bridge = PallixJava::Of(*world);
     bridge.showRatePopup();
     bridge.initializeFB();
-    EXPECT_TRUE(log.Contains("the store-rating prompt would open"));
     EXPECT_EQ(bridge.ratePopupRequests(), 1);
+    ASSERT_NE(bridge.ratePromptShown(), nullptr);
+    EXPECT_TRUE(bridge.ratePromptShown()->Showing());
+    bridge.ratePromptShown()->Answer("later");
+    EXPECT_FALSE(bridge.ratePromptShown()->Showing());
+    bridge.ratePromptShown()->Answer("rate");
+    std::ifstream in(bridge.outbox().eventsPath());
+    std::string events((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(events.find("rate_popup_show"), std::string::npos);
+    EXPECT_NE(events.find("rate_popup_later"), std::string::npos);
+    EXPECT_EQ(events.find("rate_popup_rate"), std::string::npos) << "one answer per prompt";
     EXPECT_EQ(bridge.socialSdkInits(), 1);
     auto& push = PallixJavaPush::Of(*world);
     push.SetupNotifications();

@@ -1,0 +1,6 @@
+// Registers the objectives' content types.
+#pragma once
+
+namespace Framework {
+void RegisterObjectivesTypes();
+}

@@ -17,6 +17,8 @@
 #include "gameplay/PlayerBehaviour.h"
 #include "gameplay/PlayerLookPoint.h"
 #include "gameplay/ResourceBehaviour.h"
+#include "cameras/CinematicsService.h"
+#include "gameplay/ResourceDeathCinematicsTrigger.h"
 #include "gameplay/ResourceRespawner.h"
 #include "gameplay/SpawnPoint.h"
 #include "gameplay/TooLowLevelFloatingInfo.h"
@@ -53,6 +55,7 @@ void RegisterGameplayTypes() {
     r.Register<FloatingHealthbar>("Framework::FloatingHealthbar");
     r.Register<FloatingDamageInfo>("Framework::FloatingDamageInfo");
     r.Register<TooLowLevelFloatingInfo>("Framework::TooLowLevelFloatingInfo");
+    r.Register<ResourceDeathCinematicsTrigger>("Framework::ResourceDeathCinematicsTrigger");
     RegisterWeaponDialogTypes();
 
     Engine::Inject::Register<SpawnPoint>(&SpawnPoint::Construct);
@@ -60,6 +63,7 @@ void RegisterGameplayTypes() {
     Engine::Inject::Register<LootResource>(&LootResource::Construct);
     Engine::Inject::Register<ResourceBehaviour>(&ResourceBehaviour::Construct);
     Engine::Inject::Register<WeaponSystem>(&WeaponSystem::Construct);
+    Engine::Inject::Register<ResourceDeathCinematicsTrigger>(&ResourceDeathCinematicsTrigger::Construct);
 }
 
 } // namespace Framework

@@ -15,6 +15,7 @@
 namespace Framework {
 
 void CarTutorialDialog::OnInit() {
+    if (!canvasGroup) canvasGroup = GetComponent<Engine::CanvasGroup>(); // the dialog's own by default
     if (Engine::CanvasGroup* group = canvasGroup.Get()) group->SetAlpha(0.0f);
 }
 

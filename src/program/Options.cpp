@@ -30,6 +30,7 @@ std::string HelpText() {
            "  --frames N            quit after N frames\n"
            "  --fixed-dt S          advance the clock by S seconds every frame (repeatable runs)\n"
            "  --input-script FILE   replay a scripted input timeline\n"
+           "  --autoplay            a built-in player drives the driving level\n"
            "  --screenshot FILE     write the last frame as PNG and quit\n"
            "  --clock-offset S      shift the wall clock by S seconds (QA of timed actions)\n"
            "  --settings FILE       publisher build settings\n"
@@ -71,6 +72,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.headless = true;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
         } else if (arg == "--validate-content") {
             o.validateContent = true;
         } else if (arg == "--data-dir") {

@@ -16,6 +16,7 @@ struct Options {
     long frames = -1;         // stop after this many frames; -1 runs until quit
     double fixedDt = 0.0;     // > 0: every frame advances a fake clock by this many seconds
     std::string inputScript;
+    bool autoplay = false;    // the built-in player drives the input
     std::string screenshot;
     double clockOffset = 0.0; // seconds added to the wall clock
     bool clockOffsetSet = false;

@@ -29,6 +29,7 @@
 #include "platform/window/Window.h"
 #include "program/EngineTypes.h"
 #include "program/GameHooks.h"
+#include "scenes/autoplay/DrivingAutoplay.h"
 
 #include <chrono>
 #include <cstdio>
@@ -133,6 +134,10 @@ bool Runtime::Impl::Start() {
         Engine::InputScriptPlayer* player = input.LoadScript(options.inputScript);
         if (!player) return Fail("can't use the input script " + options.inputScript);
         player->onScreenshot.Add([this](std::string path) { pendingScreenshot = std::move(path); });
+    }
+    if (options.autoplay) {
+        if (!options.inputScript.empty()) return Fail("--autoplay and --input-script both drive the input; use one");
+        input.SetSource(Framework::Autoplay::CreateDrivingAutoplay());
     }
 
     if (!StartGame(*world, options)) return false;

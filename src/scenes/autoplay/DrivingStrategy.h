@@ -1,0 +1,46 @@
+// How the built-in player drives a driving level, through the joystick's horizontal axis as a
+// person would: a decisive swipe clears the steering hint, then it steers towards the densest
+// part of the crowd ahead (lanes across the road, counted over the next stretch), never into
+// a wall. Done once the level has been left.
+#pragma once
+
+#include <string>
+
+namespace Engine {
+class Input;
+class World;
+} // namespace Engine
+
+namespace Framework::Autoplay {
+
+class DrivingStrategy {
+public:
+    static constexpr int LANES = 7;
+    static constexpr float LOOK_AHEAD_FROM = 6.0f; // units ahead of the car
+    static constexpr float LOOK_AHEAD_TO = 30.0f;
+    static constexpr float WALL_MARGIN = 0.6f;     // kept from the wall lines
+    static constexpr float STEER_GAIN = 0.8f;      // stick per unit of lateral error
+    static constexpr int SWITCH_MARGIN = 4;        // zombies more before changing lanes
+
+    // A driving level is showing (its car exists).
+    bool Applies(Engine::World& world) const;
+    // Sets the stick for this frame; `decide` receives one line per new decision.
+    void Step(Engine::Input& input, Engine::World& world);
+    // The drive has been driven: its level completed (or left).
+    bool Finished(Engine::World& world) const;
+    // Grows with the distance driven (and the hint cleared).
+    long ProgressMark(Engine::World& world) const;
+
+    // The lateral goal (world Z) of the last step.
+    float TargetZ() const { return targetZ; }
+    const std::string& LastDecision() const { return lastDecision; }
+
+private:
+    void Decide(const std::string& line);
+    float targetZ = 0.0f;
+    int lane = -1;
+    bool drove = false;
+    std::string lastDecision;
+};
+
+} // namespace Framework::Autoplay

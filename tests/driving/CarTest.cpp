@@ -1,6 +1,7 @@
 // The car and its level: constant speed and the steering loss, the walls' throw-back (one
 // impact at a time), the steering hint's decisive swipe, the car camera's sideways weight and
-// the hit-counting shake, the cinematic's longest clip, the end of the road firing once.
+// the hit-counting shake, the cinematic's longest clip, the end of the road firing once, the
+// cinematic of a chosen resource's death.
 #include "DrivingTestSupport.h"
 
 #include "app/App.h"
@@ -16,6 +17,8 @@
 #include "driving/CarMovement.h"
 #include "driving/CarTutorialDialog.h"
 #include "driving/SmashTrigger.h"
+#include "gameplay/ResourceBehaviour.h"
+#include "gameplay/ResourceDeathCinematicsTrigger.h"
 #include "platform/animation/Animation.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/core/Core.h"
@@ -257,6 +260,30 @@ TEST_F(Cinematics, TheEndOfTheRoadFiresOnceCompletesTheLevelAndLoadsTheOnFootLev
     car->gameObject()->SetActive(true);
     Seconds(1);
     EXPECT_EQ(completions, 1) << "fires once per level";
+}
+
+} // namespace
+} // namespace DrivingTest
+
+namespace DrivingTest {
+namespace {
+
+TEST_F(Cinematics, AChosenResourcePlaysItsCinematicShortlyAfterItDies) {
+    Cinematic* c = MakeCinematic({1.0f});
+    ResourceBehaviour* tree = MakeResource("GiantTree", {0, 0, 5});
+    auto* trigger = world->CreateGameObject("TreeCinematic")->AddComponent<ResourceDeathCinematicsTrigger>();
+    trigger->resource = tree;
+    trigger->cinematic = c;
+    trigger->triggerDelay = 0.5f;
+    trigger->Construct(service.get());
+    Seconds(1.1); // listening from 1 s on
+    tree->Die();
+    int frames = 0;
+    while (!service->IsShowingCinematic() && frames++ < 600) Frames(1);
+    ASSERT_TRUE(service->IsShowingCinematic());
+    Seconds(2);
+    EXPECT_FALSE(service->IsShowingCinematic());
+    EXPECT_TRUE(updates.IsActive());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "gameplay/PlayerAnimationBehaviour.h"
 #include "gameplay/PlayerBehaviour.h"
 #include "gameplay/PlayerLookPoint.h"
+#include "gameplay/PlayerRecovery.h"
 #include "gameplay/ResourceBehaviour.h"
 #include "cameras/CinematicsService.h"
 #include "gameplay/ResourceDeathCinematicsTrigger.h"
@@ -43,6 +44,7 @@ void RegisterGameplayTypes() {
     r.Register<Movement>("Framework::Movement");
     r.Register<PlayerAnimationBehaviour>("Framework::PlayerAnimationBehaviour");
     r.Register<PlayerLookPoint>("Framework::PlayerLookPoint");
+    r.Register<PlayerRecovery>("Framework::PlayerRecovery");
     r.Register<AnimationEvents>("Framework::AnimationEvents");
     r.Register<SpawnPoint>("Framework::SpawnPoint");
     r.Register<LootDrop>("Framework::LootDrop");

@@ -2,6 +2,7 @@
 
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/ShaderLibrary.h"
 #include "platform/render/Texture2D.h"
 
@@ -34,6 +35,13 @@ struct NamedTexture {
 };
 } // namespace
 
+void MaterialLod::Fields(FieldVisitor& f) {
+    f("mesh", mesh);
+    f("material", material);
+    f("distance", distance);
+    f("fadeWidth", fadeWidth);
+}
+
 Material::Material() { SetColor(Colors::White); }
 
 void Material::SetShader(std::string name) {
@@ -56,6 +64,7 @@ int Material::shaderId() const {
 void Material::CopyFrom(const Material& other) {
     SetShader(other.shader);
     properties = other.properties;
+    lod = other.lod;
 }
 
 void Material::Fields(FieldVisitor& f) {
@@ -84,6 +93,7 @@ void Material::Fields(FieldVisitor& f) {
     f("floats", floats);
     f("colors", colors);
     f("textures", textures);
+    f("lod", lod);
     if (f.IsLoading()) {
         cachedShaderId = -2;
         SetColor(c);

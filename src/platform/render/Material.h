@@ -10,6 +10,23 @@
 
 namespace Engine {
 
+class Material;
+class Mesh;
+
+// Level of detail: a cheaper stand-in (another mesh with another material, e.g. crowd impostors)
+// that renderers of this material draw instead beyond `distance` from the camera. Over
+// [distance, distance + fadeWidth] both are drawn, each instance given the instance float
+// "_LodFade" (0 at the near edge, 1 at the far edge), so the two shaders can cross-fade
+// without a visible switch. One level: a stand-in's own LOD is not followed.
+struct MaterialLod {
+    Ref<Mesh> mesh;
+    Ref<Material> material;
+    float distance = 0.0f; // 0: no stand-in
+    float fadeWidth = 0.0f;
+    bool Active() const { return distance > 0.0f && mesh && material; }
+    void Fields(FieldVisitor& f);
+};
+
 class Material : public Asset {
 public:
     Material();
@@ -38,10 +55,12 @@ public:
     void CopyFrom(const Material& other);
 
     MaterialPropertyBlock properties;
+    MaterialLod lod;
 
     // Content: {"shader": "Lit", "color": [r,g,b,a], "mainTexture": {"asset": ..},
     //           "floats": [{"name": "_Flash", "value": 0}], "colors": [{"name": .., "value": [..]}],
-    //           "textures": [{"name": .., "texture": {"asset": ..}}]}
+    //           "textures": [{"name": .., "texture": {"asset": ..}}],
+    //           "lod": {"mesh": {"asset": ..}, "material": {"asset": ..}, "distance": 18, "fadeWidth": 3}}
     void Fields(FieldVisitor& f) override;
 
 private:

@@ -55,6 +55,11 @@ int MainTexId() {
     static const int id = PropertyToID("_MainTex");
     return id;
 }
+
+int LodFadeId() {
+    static const int id = PropertyToID("_LodFade");
+    return id;
+}
 } // namespace Shader
 
 const MaterialPropertyBlock::Entry* MaterialPropertyBlock::Find(int id) const {

@@ -26,6 +26,7 @@ int ColorId();      // "_Color": base tint
 int FlashId();      // "_Flash": 0..1, how far the colour is pulled towards "_FlashColor"
 int FlashColorId(); // "_FlashColor"
 int MainTexId();    // "_MainTex"
+int LodFadeId();    // "_LodFade": not read from blocks; the renderer fills it (see MaterialLod)
 } // namespace Shader
 
 class MaterialPropertyBlock {

@@ -1,4 +1,6 @@
-// Mesh: triangle geometry with per-vertex positions, normals, colours and texture coordinates.
+// Mesh: triangle geometry with per-vertex positions, normals, colours and texture coordinates,
+// optional tangents, and for skinning the bone each vertex follows (rigid skinning: one bone
+// per vertex, by index into boneNames; see SkinnedMeshRenderer).
 // Triangles are index triples, clockwise when seen from the front (the face normal is
 // cross(b - a, c - a)). Renderers upload a mesh lazily and again when its version changes.
 #pragma once
@@ -7,6 +9,7 @@
 #include "platform/core/Math.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -17,7 +20,10 @@ public:
     std::vector<Vector3> normals; // empty or one per vertex
     std::vector<Color> colors;    // empty (white) or one per vertex
     std::vector<Vector2> uv;      // empty or one per vertex
+    std::vector<Vector4> tangents; // empty or one per vertex: xyz along +u, w = ±1 handedness
     std::vector<int> triangles;   // 3 indices per triangle
+    std::vector<int> boneIndices; // empty or one per vertex, into boneNames
+    std::vector<std::string> boneNames;
     Bounds bounds;                // local bounds of the vertices
 
     int vertexCount() const { return static_cast<int>(vertices.size()); }
@@ -28,6 +34,9 @@ public:
     // Gives every vertex the normal of (one of) its triangles: right for flat-shaded meshes
     // whose triangles do not share vertices.
     void RecalculateFlatNormals();
+    // Tangents along the direction of growing u (Gram-Schmidt against the normal); where the
+    // texture coordinates give no direction, any unit vector perpendicular to the normal.
+    void RecalculateTangents();
     // False (with a log line naming the mesh) when indices or attribute counts are out of range.
     bool Validate() const;
 

@@ -4,6 +4,12 @@
 //      {"shape": "cylinder", "position": [0, 0.6, 0], "scale": [0.3, 1.2, 0.3], "color": "#9c6b3c", "segments": 6},
 //      {"shape": "cone", "position": [0, 1.8, 0], "scale": [1.4, 1.6, 1.4], "color": "#7a8f4a"}]}}
 // A Model is a Mesh, so mesh filters and renderers refer to it like any mesh.
+//
+// For skinned characters each part may name the bone it follows ("bone": "ArmL"); the model then
+// carries a bone index per vertex and the bone names in order of first use. A part with a
+// "uvRect" [x, y, width, height] gets texture coordinates projected from the front (its own
+// x and y, spread over the part's extent) into that rectangle, so parts can map into regions
+// of one texture.
 #pragma once
 
 #include "platform/render/Mesh.h"
@@ -21,6 +27,8 @@ struct ModelPart {
     std::string color = "#ffffff"; // "#rrggbb" or "#rrggbbaa"
     int segments = 0;           // 0: the shape's default
     int rings = 0;
+    std::string bone;           // skinning: the bone the part follows; empty: the first bone
+    Vector4 uvRect{0};          // x, y, width, height; zero size keeps the shape's own coordinates
 
     void Fields(FieldVisitor& f);
 };

@@ -98,6 +98,7 @@ private:
         const Mesh* mesh;
         const Texture2D* texture;
         const Renderer* renderer;
+        float lodFade; // "_LodFade" of a renderer whose material has a level of detail
     };
     struct TransparentItem {
         int sortingOrder;

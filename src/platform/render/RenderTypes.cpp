@@ -2,6 +2,8 @@
 
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ComputeShader.h"
+#include "platform/render/CrowdShaders.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -19,6 +21,7 @@ namespace Engine {
 void RegisterRenderTypes() {
     TypeRegistry& r = TypeRegistry::Instance();
     r.Register<Texture2D>("Engine::Texture2D");
+    r.Register<ComputeShader>("Engine::ComputeShader");
     r.Register<Sprite>("Engine::Sprite");
     r.Register<Material>("Engine::Material");
     r.Register<Mesh>("Engine::Mesh");
@@ -33,6 +36,7 @@ void RegisterRenderTypes() {
     r.Register<SkinnedMeshRenderer>("Engine::SkinnedMeshRenderer");
     r.Register<SpriteRenderer>("Engine::SpriteRenderer");
     r.Register<ParticleSystem>("Engine::ParticleSystem");
+    RegisterCrowdShaders();
 }
 
 } // namespace Engine

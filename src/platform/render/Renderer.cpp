@@ -45,6 +45,11 @@ void Renderer::SetPropertyBlock(const MaterialPropertyBlock& b) {
     hasBlock = !block.isEmpty();
 }
 
+void Renderer::SetPropertyBlockFloat(int id, float value) {
+    block.SetFloat(id, value);
+    hasBlock = true;
+}
+
 void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const {
     if (hasBlock)
         out = block;
@@ -96,9 +101,9 @@ Bounds MeshRenderer::bounds() const {
     return TransformBounds(m->bounds, transform()->localToWorldMatrix());
 }
 
-// ---- SkinnedMeshRenderer -------------------------------------------------------------------
+// ---- SkinnedMeshRenderer (skinning itself in Skinning.cpp) ----------------------------------
 Bounds SkinnedMeshRenderer::bounds() const {
-    const Mesh* m = sharedMesh.Get();
+    const Mesh* m = DrawnMesh();
     if (!m) return Bounds{transform()->position(), Vector3(0)};
     return TransformBounds(m->bounds, transform()->localToWorldMatrix());
 }
@@ -106,6 +111,8 @@ Bounds SkinnedMeshRenderer::bounds() const {
 void SkinnedMeshRenderer::Fields(FieldVisitor& f) {
     Renderer::Fields(f);
     f("sharedMesh", sharedMesh);
+    f("rootBone", rootBone);
+    f("bones", bones);
 }
 
 } // namespace Engine

@@ -42,6 +42,9 @@ public:
     void GetPropertyBlock(MaterialPropertyBlock& out) const;
     bool HasPropertyBlock() const { return hasBlock; }
     const MaterialPropertyBlock* PropertyBlock() const { return hasBlock ? &block : nullptr; }
+    // One float of the block set in place: the same as GetPropertyBlock, SetFloat and
+    // SetPropertyBlock, without copying the block (per-frame drivers of whole crowds use it).
+    void SetPropertyBlockFloat(int id, float value);
 
     // World-space bounds of what it draws.
     virtual Bounds bounds() const = 0;
@@ -85,15 +88,44 @@ private:
     mutable Ref<MeshFilter> filter;
 };
 
-// A rigid part with its own mesh: drawn like a MeshRenderer, without skinning. Swapping
-// `sharedMesh` swaps what is drawn.
+// A mesh drawn in this object's space. Without bone indices in the mesh it is a rigid part,
+// drawn like a MeshRenderer; swapping `sharedMesh` swaps what is drawn.
+//
+// Skinning (a mesh with bone indices, see Mesh.h): every vertex follows its bone rigidly. The
+// bones are `bones` by the mesh's bone index, or when that list is empty the transforms named
+// like the mesh's bones below `rootBone` (else below this object). The bind pose is the pose
+// of the bones relative to this object when they are bound: at Awake (the prefab as authored)
+// or at Rebind(); the mesh's vertices are given in that pose. The skinned pose is computed at
+// most once per frame, when something draws or measures the renderer (see SkinnedMeshCache).
 class SkinnedMeshRenderer : public Renderer {
 public:
-    SkinnedMeshRenderer() : Renderer(RendererKind::SkinnedMesh) {}
+    SkinnedMeshRenderer();
+    ~SkinnedMeshRenderer() override;
     Ref<Mesh> sharedMesh;
+    Ref<Transform> rootBone;
+    std::vector<Ref<Transform>> bones;
+
+    bool IsSkinned() const;
+    // Binds the bones as they are now (their pose becomes the bind pose); false (logged) when
+    // a bone is missing.
+    bool Rebind();
+    // The pose drawn now, in this object's local space: positions, normals and tangents moved
+    // by the bones; colours, texture coordinates and triangles as in the mesh. A rigid part
+    // gives a copy of its mesh.
+    void BakeMesh(Mesh& out);
+
     Bounds bounds() const override;
-    const Mesh* DrawnMesh() const override { return sharedMesh.Get(); }
+    const Mesh* DrawnMesh() const override;
     void Fields(FieldVisitor& f) override;
+
+protected:
+    void Awake() override;
+
+private:
+    struct SkinState;
+    bool Bind(bool report) const;
+    void Skin(Mesh& out) const;
+    mutable std::unique_ptr<SkinState> skin;
 };
 
 } // namespace Engine

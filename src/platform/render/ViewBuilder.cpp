@@ -123,7 +123,21 @@ void RenderModule::BuildView(const Camera& camera, RenderView& view) {
         const Material* mat = r->sharedMaterial();
         if (!mat) mat = defaultMaterial.get();
         const MaterialPropertyBlock* block = r->PropertyBlock();
-        opaqueItems.push_back({mat->shaderId(), mat, mesh, block ? block->FirstTexture() : nullptr, r});
+        const Texture2D* texture = block ? block->FirstTexture() : nullptr;
+        if (!mat->lod.Active()) {
+            opaqueItems.push_back({mat->shaderId(), mat, mesh, texture, r, 0.0f});
+            continue;
+        }
+        // Level of detail: near, far, or both across the fade band.
+        const MaterialLod& lod = mat->lod;
+        const float d = glm::distance(b.center, view.cameraPosition);
+        const float fade = lod.fadeWidth > 0.0f ? Mathf::Clamp01((d - lod.distance) / lod.fadeWidth)
+                                                : (d >= lod.distance ? 1.0f : 0.0f);
+        if (fade < 1.0f) opaqueItems.push_back({mat->shaderId(), mat, mesh, texture, r, fade});
+        if (fade > 0.0f) {
+            const Material* far = lod.material.Get();
+            opaqueItems.push_back({far->shaderId(), far, lod.mesh.Get(), texture, r, fade});
+        }
     }
     std::sort(opaqueItems.begin(), opaqueItems.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
         return std::tie(a.shaderId, a.material, a.mesh, a.texture) < std::tie(b.shaderId, b.material, b.mesh, b.texture);
@@ -131,6 +145,7 @@ void RenderModule::BuildView(const Camera& camera, RenderView& view) {
 
     const ShaderLibrary& shaders = ShaderLibrary::Instance();
     const int colorId = Shader::ColorId(), flashId = Shader::FlashId(), flashColorId = Shader::FlashColorId();
+    const int lodFadeId = Shader::LodFadeId();
     for (const OpaqueItem& item : opaqueItems) {
         if (view.batches.empty() || view.batches.back().shaderId != item.shaderId ||
             view.batches.back().material != item.material || view.batches.back().mesh != item.mesh ||
@@ -166,7 +181,7 @@ void RenderModule::BuildView(const Camera& camera, RenderView& view) {
         inst.params0.x = scalar(flashId);
         const std::vector<int>& custom = shaders.InstanceFloatIds(item.shaderId);
         for (size_t i = 0; i < custom.size(); ++i) {
-            float v = scalar(custom[i]);
+            float v = custom[i] == lodFadeId ? item.lodFade : scalar(custom[i]);
             if (i < 3)
                 inst.params0[static_cast<int>(i) + 1] = v;
             else

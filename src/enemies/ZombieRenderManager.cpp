@@ -1,0 +1,33 @@
+#include "enemies/ZombieRenderManager.h"
+
+#include "cameras/CameraBehaviour.h"
+#include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+
+namespace Framework {
+
+void ZombieRenderManager::Fields(Engine::FieldVisitor& f) {
+    Engine::Component::Fields(f);
+    f("zombieGroups", zombieGroups);
+}
+
+void ZombieRenderManager::FixedUpdate() {
+    const Engine::Transform* camera = nullptr;
+    if (CameraBehaviour* behaviour = CameraBehaviour::Instance())
+        camera = behaviour->transform();
+    else if (Engine::Camera* main = Engine::Camera::Main(*world()))
+        camera = main->transform();
+    if (camera) UpdateGroups(camera->position());
+}
+
+void ZombieRenderManager::UpdateGroups(const Engine::Vector3& cameraPosition) {
+    for (const auto& group : zombieGroups) {
+        if (!group) continue;
+        const bool near = glm::distance(group->transform->position(), cameraPosition) < CULL_DISTANCE;
+        if (group->activeSelf() != near) group->SetActive(near);
+    }
+}
+
+} // namespace Framework

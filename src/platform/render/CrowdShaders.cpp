@@ -1,0 +1,225 @@
+#include "platform/render/CrowdShaders.h"
+
+#include "platform/render/ShaderLibrary.h"
+
+namespace Engine {
+namespace {
+
+// Instance floats, in order: a_Params0.yzw then a_Params1.xyzw.
+//   y _DT, z _Length, w _AnimationOffset | x _MainTexIndex, y _LodFade, z _ImpostorDirections
+const char* const COMMON_VERTEX = R"(
+uniform sampler2D _ClipTable;
+uniform sampler2D _ColorVariations;
+const float TAU = 6.28318530718;
+
+// The two baked rows around the instance's time and the blend between them.
+void BakedRows(int totalRows, out int row0, out int row1, out float blend) {
+    float dt = a_Params0.y, len = a_Params0.z, offset = a_Params0.w;
+    int first = 0, frames = max(totalRows, 1);
+    bool looping = true;
+    float phase;
+    if (len > 0.0) {
+        phase = fract(dt + offset);
+    } else {
+        int k = max(int(floor(dt)), 0);
+        vec4 clip = texelFetch(_ClipTable, ivec2(k, 0), 0);
+        first = int(clip.x + 0.5);
+        frames = max(int(clip.y + 0.5), 1);
+        looping = clip.z > 0.5;
+        phase = dt - float(k);
+        if (looping) phase = fract(phase + offset);
+    }
+    float f = clamp(phase, 0.0, 1.0) * float(frames);
+    int j0 = int(floor(f));
+    blend = f - float(j0);
+    int j1;
+    if (looping) {
+        j0 = j0 % frames;
+        j1 = (j0 + 1) % frames;
+    } else {
+        j0 = min(j0, frames - 1);
+        j1 = min(j0 + 1, frames - 1);
+        if (j0 == frames - 1) blend = 0.0;
+    }
+    row0 = first + j0;
+    row1 = first + j1;
+}
+
+vec3 VariationTint() {
+    int count = max(textureSize(_ColorVariations, 0).x, 1);
+    int index = int(a_Params1.x + 0.5);
+    index = ((index % count) + count) % count;
+    return texelFetch(_ColorVariations, ivec2(index, 0), 0).rgb;
+}
+)";
+
+const char* const COMMON_FRAGMENT = R"(
+uniform sampler2D _MainTex;
+// 4 × 4 ordered dither in (0, 1): the level-of-detail cross-fade pattern.
+float Dither(vec2 pixel) {
+    ivec2 p = ivec2(mod(pixel, 4.0));
+    const float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    return (m[p.x + p.y * 4] + 0.5) / 16.0;
+}
+// Colour of the surface: vertex × instance colour × texture, the skin (texture alpha) tinted.
+vec3 Albedo(vec4 vertexColor, vec4 surface, vec3 tint) {
+    return vertexColor.rgb * surface.rgb * mix(vec3(1.0), tint, surface.a);
+}
+vec3 Finish(vec3 albedo, vec3 normal, vec3 worldPos, vec4 flashColor, float flash) {
+    vec3 c = Lighting(albedo, normal);
+    c = mix(c, flashColor.rgb, clamp(flash, 0.0, 1.0));
+    return ApplyFog(c, worldPos);
+}
+)";
+
+const char* const BAKED_VERTEX = R"(
+uniform sampler2D _PosTex;
+uniform sampler2D _NormTex;
+uniform sampler2D _TanTex;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec4 v_Tangent;
+out vec4 v_Color;
+out vec2 v_UV;
+flat out vec4 v_FlashColor;
+flat out float v_Flash;
+flat out vec3 v_Tint;
+flat out float v_Fade;
+void main() {
+    int row0, row1;
+    float blend;
+    BakedRows(textureSize(_PosTex, 0).y, row0, row1, blend);
+    int nearest = blend < 0.5 ? row0 : row1;
+    vec3 p = mix(texelFetch(_PosTex, ivec2(gl_VertexID, row0), 0).xyz,
+                 texelFetch(_PosTex, ivec2(gl_VertexID, row1), 0).xyz, blend);
+    vec3 n = texelFetch(_NormTex, ivec2(gl_VertexID, nearest), 0).xyz;
+    vec4 t = texelFetch(_TanTex, ivec2(gl_VertexID, nearest), 0);
+    vec4 world = a_Model * vec4(p, 1.0);
+    mat3 m = mat3(a_Model);
+    v_WorldPos = world.xyz;
+    v_Normal = m * n;
+    v_Tangent = vec4(m * t.xyz, t.w >= 0.0 ? 1.0 : -1.0);
+    v_Color = a_Color * a_InstanceColor;
+    v_UV = a_UV;
+    v_FlashColor = a_FlashColor;
+    v_Flash = a_Params0.x;
+    v_Tint = VariationTint();
+    v_Fade = a_Params1.y;
+    gl_Position = u_ViewProj * world;
+}
+)";
+
+// Cloth and skin get a little relief from the surface texture's brightness along the baked
+// tangent frame.
+const char* const BAKED_FRAGMENT = R"(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec4 v_Tangent;
+in vec4 v_Color;
+in vec2 v_UV;
+flat in vec4 v_FlashColor;
+flat in float v_Flash;
+flat in vec3 v_Tint;
+flat in float v_Fade;
+const float RELIEF = 0.6;
+float Luma(vec2 uv) { return dot(texture(_MainTex, uv).rgb, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    if (v_Fade > Dither(gl_FragCoord.xy)) discard;
+    vec4 surface = texture(_MainTex, v_UV);
+    vec3 n = normalize(v_Normal);
+    vec3 t = normalize(v_Tangent.xyz - n * dot(n, v_Tangent.xyz));
+    vec3 b = cross(n, t) * v_Tangent.w;
+    vec2 texel = 1.0 / vec2(textureSize(_MainTex, 0));
+    float h = Luma(v_UV);
+    float du = Luma(v_UV + vec2(texel.x, 0.0)) - h, dv = Luma(v_UV + vec2(0.0, texel.y)) - h;
+    n = normalize(n - (t * du + b * dv) * RELIEF);
+    if (dot(n, u_CameraPos - v_WorldPos) < 0.0) n = -n;
+    o_Color = vec4(Finish(Albedo(v_Color, surface, v_Tint), n, v_WorldPos, v_FlashColor, v_Flash), 1.0);
+}
+)";
+
+// The quad mesh is baked facing the impostor camera of direction 0 (the figure's front); it
+// turns about the figure's up axis to face the camera, and the atlas cell of the nearest
+// baked direction is shown on it.
+const char* const IMPOSTOR_VERTEX = R"(
+uniform sampler2D _ImpostorAtlas;
+out vec3 v_WorldPos;
+out vec2 v_AtlasUV;
+flat out mat3 v_NormalMatrix;
+flat out vec4 v_Color;
+flat out vec4 v_FlashColor;
+flat out float v_Flash;
+flat out vec3 v_Tint;
+flat out float v_Fade;
+void main() {
+    int totalRows = max(int(texelFetch(_ClipTable, ivec2(0, 0), 0).w + 0.5), 1);
+    int row0, row1;
+    float blend;
+    BakedRows(totalRows, row0, row1, blend);
+    int row = blend < 0.5 ? row0 : row1;
+    mat3 m = mat3(a_Model);
+    vec3 toCamera = transpose(m) * (u_CameraPos - a_Model[3].xyz);
+    float yaw = atan(toCamera.x, toCamera.z);
+    float directions = max(a_Params1.z, 1.0);
+    float cell = mod(floor(yaw / TAU * directions + 0.5), directions);
+    float c = cos(yaw), s = sin(yaw);
+    vec3 q = a_Position;
+    vec3 local = vec3(c * q.x + s * q.z, q.y, -s * q.x + c * q.z);
+    vec4 world = a_Model * vec4(local, 1.0);
+    v_WorldPos = world.xyz;
+    v_AtlasUV = vec2((cell + a_UV.x) / directions, (float(row) + a_UV.y) / float(totalRows));
+    v_NormalMatrix = m;
+    v_Color = a_Color * a_InstanceColor;
+    v_FlashColor = a_FlashColor;
+    v_Flash = a_Params0.x;
+    v_Tint = VariationTint();
+    v_Fade = a_Params1.y;
+    gl_Position = u_ViewProj * world;
+}
+)";
+
+const char* const IMPOSTOR_FRAGMENT = R"(
+uniform sampler2D _ImpostorAtlas;
+uniform sampler2D _ImpostorColor;
+in vec3 v_WorldPos;
+in vec2 v_AtlasUV;
+flat in mat3 v_NormalMatrix;
+flat in vec4 v_Color;
+flat in vec4 v_FlashColor;
+flat in float v_Flash;
+flat in vec3 v_Tint;
+flat in float v_Fade;
+vec3 OctDecode(vec2 e) {
+    vec3 n = vec3(e, 1.0 - abs(e.x) - abs(e.y));
+    if (n.z < 0.0) n.xy = (1.0 - abs(n.yx)) * vec2(n.x >= 0.0 ? 1.0 : -1.0, n.y >= 0.0 ? 1.0 : -1.0);
+    return normalize(n);
+}
+void main() {
+    vec4 cell = texture(_ImpostorAtlas, v_AtlasUV);
+    if (cell.x < 0.0) discard; // outside the figure
+    if (v_Fade <= Dither(gl_FragCoord.xy)) discard;
+    vec3 n = normalize(v_NormalMatrix * OctDecode(cell.zw));
+    vec4 surface = texture(_MainTex, cell.xy);
+    vec4 baked = vec4(texture(_ImpostorColor, v_AtlasUV).rgb, 1.0);
+    o_Color = vec4(Finish(Albedo(v_Color * baked, surface, v_Tint), n, v_WorldPos, v_FlashColor, v_Flash), 1.0);
+}
+)";
+
+} // namespace
+
+void RegisterCrowdShaders() {
+    ShaderLibrary& lib = ShaderLibrary::Instance();
+    lib.Register(ShaderDefinition{CROWD_SHADER,
+                                  std::string(COMMON_VERTEX) + BAKED_VERTEX,
+                                  std::string(COMMON_FRAGMENT) + BAKED_FRAGMENT,
+                                  {"_DT", "_Length", "_AnimationOffset", "_MainTexIndex", "_LodFade"},
+                                  {"_PosTex", "_NormTex", "_TanTex", "_ClipTable", "_MainTex", "_ColorVariations"}});
+    lib.Register(ShaderDefinition{CROWD_IMPOSTOR_SHADER,
+                                  std::string(COMMON_VERTEX) + IMPOSTOR_VERTEX,
+                                  std::string(COMMON_FRAGMENT) + IMPOSTOR_FRAGMENT,
+                                  {"_DT", "_Length", "_AnimationOffset", "_MainTexIndex", "_LodFade",
+                                   "_ImpostorDirections"},
+                                  {"_ImpostorAtlas", "_ImpostorColor", "_ClipTable", "_MainTex", "_ColorVariations"}});
+}
+
+} // namespace Engine

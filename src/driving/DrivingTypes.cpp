@@ -11,6 +11,7 @@
 #include "driving/CarEffects.h"
 #include "driving/CarMovement.h"
 #include "driving/CarTutorialDialog.h"
+#include "driving/CrowdZombieFigure.h"
 #include "driving/EnableCarControlsOnTutorialFinish.h"
 #include "driving/RoadGates.h"
 #include "driving/RoadZombiesSpawner.h"
@@ -35,6 +36,7 @@ void RegisterDrivingTypes() {
     r.Register<Smashable>("Framework::Smashable");
     r.Register<SmashableAnimator>("Framework::SmashableAnimator");
     r.Register<StandInZombieFigure>("Framework::StandInZombieFigure");
+    r.Register<CrowdZombieFigure>("Framework::CrowdZombieFigure");
     r.Register<SmashTrigger>("Framework::SmashTrigger");
     r.Register<SmashHandler>("Framework::SmashHandler");
     r.Register<RoadZombiesSpawner>("Framework::RoadZombiesSpawner");

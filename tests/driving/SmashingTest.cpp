@@ -3,12 +3,15 @@
 #include "DrivingTestSupport.h"
 
 #include "driving/CarBehaviour.h"
+#include "driving/CrowdZombieFigure.h"
 #include "driving/CarMovement.h"
 #include "driving/SmashHandler.h"
 #include "driving/SmashTrigger.h"
 #include "driving/Smashable.h"
 #include "driving/SmashableAnimator.h"
 #include "driving/ZombieFigure.h"
+#include "enemies/BakedAnimationInfo.h"
+#include "enemies/ZombieMaterialControllerV2.h"
 #include "platform/core/Core.h"
 
 using namespace Framework;
@@ -138,6 +141,47 @@ TEST_F(Smash, RunningZombiesWalkTowardsTheCarAndTurnToItWhenClose) {
     Engine::Vector3 toCar = Engine::VectorMath::Normalized(CarPosition() - far->transform()->position());
     toCar.y = 0;
     EXPECT_GT(Engine::Vector3(far->transform()->forward().x, 0, far->transform()->forward().z).x * toCar.x, 0.0f);
+}
+
+} // namespace
+} // namespace DrivingTest
+
+namespace DrivingTest {
+namespace {
+
+TEST_F(Road, TheCrowdFigurePlaysTheBakedClipOfEachNameFromItsStart) {
+    std::vector<std::unique_ptr<BakedAnimationInfo>> clips;
+    for (const char* name : {"Idle", "Run", "Death"}) {
+        auto info = std::make_unique<BakedAnimationInfo>();
+        info->SetName(name);
+        info->StartTime = static_cast<float>(clips.size());
+        info->EndTime = info->StartTime + 0.9f;
+        info->IsLooped = std::string(name) != "Death";
+        clips.push_back(std::move(info));
+    }
+    Engine::GameObject* go = world->CreateGameObject("CrowdZombie");
+    Engine::GameObject* body = Engine::GameObject::CreateChild(go->transform, "Body");
+    auto* controller = body->AddComponent<ZombieMaterialControllerV2>();
+    auto* figure = go->AddComponent<CrowdZombieFigure>();
+    for (auto& c : clips) figure->animations.emplace_back(c.get());
+    auto* z = go->AddComponent<Smashable>();
+    auto* animator = go->AddComponent<SmashableAnimator>();
+    animator->materialController = figure;
+    animator->deathAnimations = {"Death"};
+    animator->SetState(ZombieState::Running);
+    EXPECT_EQ(controller->currentAnimation.Get(), clips[1].get()) << "found below the figure";
+    EXPECT_NEAR(controller->speedOffset, animator->Speed() * 0.01f, 1e-6f);
+    Seconds(0.3);
+    animator->SetRandomDeathAnimation();
+    EXPECT_EQ(controller->currentAnimation.Get(), clips[2].get());
+    EXPECT_EQ(controller->deltaTime, 2.0f) << "from its start";
+    EXPECT_EQ(controller->speedOffset, 0.0f);
+    figure->PlayAnimation("Dance", 0);
+    figure->PlayAnimation("Dance", 0);
+    EXPECT_EQ(controller->currentAnimation.Get(), clips[2].get()) << "an unknown name keeps the clip";
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "CrowdZombieFigure: no baked clip \"Dance\""));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1) << "reported once";
+    (void)z;
 }
 
 } // namespace

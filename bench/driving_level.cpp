@@ -4,6 +4,8 @@
 // frame) and in a 540×960 window (under the offscreen driver: Mesa's software rasteriser),
 // each beside its baseline in the same run: a returning player's on-foot level for the same
 // frames.
+#include "app/App.h"
+#include "app/Scene.h"
 #include "program/Options.h"
 #include "program/Runtime.h"
 
@@ -51,6 +53,9 @@ void RunLevel(benchmark::State& state, bool window, bool drive) {
                 std::fclose(f);
             }
         }
+        // Each run is a fresh process as far as the game's state goes.
+        Framework::App::ResetStatics();
+        Framework::Scene::ResetStatics();
         Program::Runtime runtime(o);
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();

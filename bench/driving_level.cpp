@@ -23,17 +23,17 @@ namespace fs = std::filesystem;
 
 constexpr long FRAMES = 1250; // 62.5 s of game time at 0.05 s: the whole drive and the load
 
-Program::Options RoadOptions(bool window, bool drive) {
+Program::Options RoadOptions(bool window, bool drive, long frames) {
     Program::Options o;
     o.contentDir = SCRAPWOOD_BENCH_CONTENT_DIR;
     o.headless = !window;
     o.fixedDt = 0.05;
-    o.frames = FRAMES;
+    o.frames = frames;
     o.autoplay = drive;
     return o;
 }
 
-void RunLevel(benchmark::State& state, bool window, bool drive) {
+void RunLevel(benchmark::State& state, bool window, bool drive, long frames) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     double seconds = 0;
@@ -42,7 +42,7 @@ void RunLevel(benchmark::State& state, bool window, bool drive) {
         state.PauseTiming();
         fs::path data = fs::temp_directory_path() / ("scrapwood-bench-road-" + std::to_string(::getpid()));
         fs::remove_all(data);
-        Program::Options o = RoadOptions(window, drive);
+        Program::Options o = RoadOptions(window, drive, frames);
         o.dataDir = data.string();
         // The baseline: a player past the drive, so the intro hands over to the on-foot level.
         if (!drive) {
@@ -70,16 +70,26 @@ void RunLevel(benchmark::State& state, bool window, bool drive) {
         fs::remove_all(data);
         state.ResumeTiming();
     }
-    state.counters["msPerFrame"] = runs ? seconds * 1000.0 / (runs * FRAMES) : 0.0;
-    state.counters["fps"] = seconds > 0 ? runs * FRAMES / seconds : 0.0;
+    state.counters["msPerFrame"] = runs ? seconds * 1000.0 / (runs * frames) : 0.0;
+    state.counters["fps"] = seconds > 0 ? runs * frames / seconds : 0.0;
 }
 
-void BM_RoadHeadless(benchmark::State& state) { RunLevel(state, false, state.range(0) != 0); }
-void BM_RoadWindow(benchmark::State& state) { RunLevel(state, true, state.range(0) != 0); }
+void BM_RoadHeadless(benchmark::State& state) { RunLevel(state, false, state.range(0) != 0, FRAMES); }
+// range(1): frames run. Runs that stop earlier along the road give the frame times of each
+// stretch by difference: 300 frames end before the first gate (x ≈ 150), 650 past it
+// (x ≈ 350), 1000 before the barricade (x ≈ 560), 1250 after the cinematic and the load.
+void BM_RoadWindow(benchmark::State& state) { RunLevel(state, true, state.range(0) != 0, state.range(1)); }
 
 } // namespace
 
 // 0: the baseline (the on-foot level); 1: the whole drive.
 BENCHMARK(BM_RoadHeadless)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RoadWindow)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoadWindow)
+    ->Args({0, FRAMES})
+    ->Args({1, 300})
+    ->Args({1, 650})
+    ->Args({1, 1000})
+    ->Args({1, FRAMES})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 #include "driving/CarMovement.h"
 #include "driving/CarTutorialDialog.h"
 #include "driving/SmashTrigger.h"
+#include "driving/Smashable.h"
 #include "gameplay/ResourceBehaviour.h"
 #include "gameplay/ResourceDeathCinematicsTrigger.h"
 #include "platform/animation/Animation.h"
@@ -25,6 +26,7 @@
 #include "platform/shake/ShakePreset.h"
 #include "platform/shake/Shaker.h"
 #include "platform/ui/CanvasGroup.h"
+#include "scenes/autoplay/DrivingStrategy.h"
 
 using namespace Framework;
 using namespace Framework::Infrastructure::Services;
@@ -284,6 +286,41 @@ TEST_F(Cinematics, AChosenResourcePlaysItsCinematicShortlyAfterItDies) {
     Seconds(2);
     EXPECT_FALSE(service->IsShowingCinematic());
     EXPECT_TRUE(updates.IsActive());
+}
+
+} // namespace
+} // namespace DrivingTest
+
+namespace DrivingTest {
+namespace {
+
+TEST_F(Road, TheBuiltInDriverSteersTowardsTheDensestCrowdAheadAndNeverIntoAWall) {
+    movement->SetEnabled(false);
+    movement->controlsEnabled = true;
+    Autoplay::DrivingStrategy strategy;
+    std::vector<std::string> lines;
+    strategy.decide = [&](const std::string& line) { lines.push_back(line); };
+    ASSERT_TRUE(strategy.Applies(*world));
+    auto list = [&](Smashable* z) {
+        const_cast<std::vector<Engine::Ref<Smashable>>&>(trigger->ZombiesToSmash()).emplace_back(z);
+    };
+    for (int i = 0; i < 5; ++i) list(MakeZombie({12.0f + i, 0, -2.0f}));
+    list(MakeZombie({12, 0, 2.0f}));
+    list(MakeZombie({60, 0, 2.0f})); // beyond the look-ahead
+    float stick = strategy.Steer(*world);
+    EXPECT_GT(stick, 0.5f) << "towards -Z, where five stand";
+    EXPECT_NEAR(strategy.TargetZ(), -2.0f, 0.7f);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("steer towards the crowd"), std::string::npos);
+
+    // A crowd against the wall is approached only up to the wall margin.
+    for (int i = 0; i < 12; ++i) list(MakeZombie({14.0f + i * 0.5f, 0, 4.4f}));
+    strategy.Steer(*world);
+    EXPECT_LE(strategy.TargetZ(), movement->roadWidth * 0.5f - Autoplay::DrivingStrategy::WALL_MARGIN + 1e-4f);
+    EXPECT_GT(strategy.TargetZ(), 1.0f);
+
+    movement->controlsEnabled = false;
+    EXPECT_EQ(strategy.Steer(*world), 0.0f) << "locked controls: the stick rests";
 }
 
 } // namespace

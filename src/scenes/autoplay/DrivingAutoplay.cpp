@@ -10,7 +10,7 @@ class DrivingAutoplay final : public Engine::IInputSource {
 public:
     void Step(Engine::Input& input, Engine::World& world) override {
         if (strategy.Applies(world)) {
-            strategy.Step(input, world);
+            input.SetScriptedAxis("Horizontal", strategy.Steer(world));
             return;
         }
         if (!reported && strategy.Finished(world)) {

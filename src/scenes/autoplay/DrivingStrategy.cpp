@@ -8,7 +8,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
-#include "platform/input/Input.h"
 #include "ui/UIManager.h"
 
 #include <array>
@@ -35,24 +34,23 @@ long DrivingStrategy::ProgressMark(Engine::World&) const {
 void DrivingStrategy::Decide(const std::string& line) {
     if (line == lastDecision) return;
     lastDecision = line;
-    Engine::Log::Info("Autoplay: " + line);
+    if (decide)
+        decide(line);
+    else
+        Engine::Log::Info("Autoplay: " + line);
 }
 
-void DrivingStrategy::Step(Engine::Input& input, Engine::World&) {
+float DrivingStrategy::Steer(Engine::World&) {
     CarBehaviour* car = CarBehaviour::Instance();
     CarMovement* movement = car ? car->Movement() : nullptr;
-    if (!movement) return;
+    if (!movement) return 0.0f;
     drove = true;
     CarTutorialDialog* hint = Hint();
     if (hint && hint->ShowingTutorial()) {
         Decide("swipe the steering hint away");
-        input.SetScriptedAxis("Horizontal", 1.0f);
-        return;
+        return 1.0f;
     }
-    if (!movement->controlsEnabled) {
-        input.SetScriptedAxis("Horizontal", 0.0f); // locked (hint still coming, or a wall impact)
-        return;
-    }
+    if (!movement->controlsEnabled) return 0.0f; // locked (hint still coming, or a wall impact)
     // Count the standing crowd ahead in lanes across the road.
     Engine::Vector3 c = car->transform()->position();
     float half = movement->roadWidth * 0.5f + 1.5f; // zombies stand up to the walls themselves
@@ -88,8 +86,7 @@ void DrivingStrategy::Step(Engine::Input& input, Engine::World&) {
         }
     }
     // Positive stick turns the car towards -Z.
-    float stick = std::fmax(-1.0f, std::fmin(1.0f, (c.z - targetZ) * STEER_GAIN));
-    input.SetScriptedAxis("Horizontal", stick);
+    return std::fmax(-1.0f, std::fmin(1.0f, (c.z - targetZ) * STEER_GAIN));
 }
 
 } // namespace Framework::Autoplay

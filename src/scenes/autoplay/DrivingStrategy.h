@@ -4,10 +4,10 @@
 // a wall. Done once the level has been left.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace Engine {
-class Input;
 class World;
 } // namespace Engine
 
@@ -24,8 +24,10 @@ public:
 
     // A driving level is showing (its car exists).
     bool Applies(Engine::World& world) const;
-    // Sets the stick for this frame; `decide` receives one line per new decision.
-    void Step(Engine::Input& input, Engine::World& world);
+    // The stick's horizontal axis for this frame (-1..1; positive steers towards -Z). Each new
+    // decision goes to `decide` once (by default an "Autoplay: ..." log line).
+    float Steer(Engine::World& world);
+    std::function<void(const std::string&)> decide;
     // The drive has been driven: its level completed (or left).
     bool Finished(Engine::World& world) const;
     // Grows with the distance driven (and the hint cleared).

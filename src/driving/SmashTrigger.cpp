@@ -18,14 +18,16 @@ void SmashTrigger::Construct(RoadZombiesSpawner* spawner) {
 }
 
 void SmashTrigger::Subscribe() {
-    if (!roadZombiesSpawner || chunkCreatedHandle || !isActiveAndEnabled()) return;
-    chunkCreatedHandle = roadZombiesSpawner->OnChunkCreated.Add([this](ZombiesChunk* c) { HandleChunkCreated(c); });
+    RoadZombiesSpawner* spawner = roadZombiesSpawner.Get();
+    if (!spawner || chunkCreatedHandle || !isActiveAndEnabled()) return;
+    chunkCreatedHandle = spawner->OnChunkCreated.Add([this](ZombiesChunk* c) { HandleChunkCreated(c); });
 }
 
 void SmashTrigger::OnEnable() { Subscribe(); }
 
 void SmashTrigger::OnDisable() {
-    if (roadZombiesSpawner && chunkCreatedHandle) roadZombiesSpawner->OnChunkCreated.Remove(chunkCreatedHandle);
+    if (RoadZombiesSpawner* spawner = roadZombiesSpawner.Get(); spawner && chunkCreatedHandle)
+        spawner->OnChunkCreated.Remove(chunkCreatedHandle);
     chunkCreatedHandle = 0;
 }
 

@@ -45,7 +45,7 @@ private:
     std::vector<Engine::Ref<Smashable>> zombiesToSmash;
     Engine::Vector3 lastPosition{0};
     Engine::Vector3 movementDirection{0};
-    RoadZombiesSpawner* roadZombiesSpawner = nullptr; // the scene container's
+    Engine::Ref<RoadZombiesSpawner> roadZombiesSpawner; // the scene container's (may go first at unload)
     Engine::EventHandle chunkCreatedHandle = 0;
 };
 

@@ -55,7 +55,7 @@ struct Road {
     static constexpr int PER_GROUP = 50;
 
     // spacing 0: a field of groups side by side, 4 across, all drawn (no group switching).
-    Road(Kind kind, int count, float spacing, Vector3 cameraAt, Vector3 lookAt) {
+    Road(Kind kind, int count, float spacing, Vector3 cameraAt, Vector3 lookAt, bool switchGroups = true) {
         AssetDatabase& db = Content();
         world = std::make_unique<World>(WorldOptions{&clock, &clock});
         InstallContent(*world, db);
@@ -78,7 +78,7 @@ struct Road {
                 group->transform->SetPosition(spacing > 0.0f ? Vector3(spacing * static_cast<float>(g), 0, 0)
                                                              : Vector3((g % 4 - 1.5f) * 9.5f, 0, (g / 4) * 5.0f));
                 groups.push_back(group);
-                if (kind == Kind::Crowd && spacing > 0.0f) manager->zombieGroups.emplace_back(group);
+                if (kind == Kind::Crowd && spacing > 0.0f && switchGroups) manager->zombieGroups.emplace_back(group);
             }
             GameObject* go = world->CreateGameObject("Zombie");
             go->transform->SetParent(group->transform, false);
@@ -106,7 +106,8 @@ struct Road {
 // One frame's CPU work: the drivers' and the group switch's updates, then the view.
 void BM_RoadCpu(benchmark::State& state) {
     const Kind kind = state.range(1) ? Kind::Crowd : Kind::Plain;
-    Road road(kind, static_cast<int>(state.range(0)), 3.0f, {-12, 12, -14}, {20, 0, 0});
+    const bool switchGroups = state.range(2) != 0;
+    Road road(kind, static_cast<int>(state.range(0)), 3.0f, {-12, 12, -14}, {20, 0, 0}, switchGroups);
     auto& render = road.world->Module<RenderModule>();
     RenderView view;
     for (auto _ : state) {
@@ -116,7 +117,9 @@ void BM_RoadCpu(benchmark::State& state) {
     }
     state.counters["visible"] = static_cast<double>(view.instances.size());
     state.counters["drawCalls"] = static_cast<double>(view.batches.size());
-    state.SetLabel(kind == Kind::Crowd ? "crowd zombies" : "baseline: plain static figures");
+    state.SetLabel(kind == Kind::Plain ? "baseline: plain static figures"
+                   : switchGroups    ? "crowd zombies, far groups switched off"
+                                     : "crowd zombies, every one animated");
 }
 
 // Whole GL frames with `count` figures on screen (a dense field ahead of the camera).
@@ -152,8 +155,11 @@ void BM_HordeGlFrame(benchmark::State& state) {
 
 } // namespace
 
-// {count, crowd}: each crowd figure beside its baseline.
-BENCHMARK(BM_RoadCpu)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
+// {count, crowd, group switching}: each crowd figure beside its baseline.
+BENCHMARK(BM_RoadCpu)
+    ->Args({1000, 0, 0})->Args({1000, 1, 1})->Args({1000, 1, 0})
+    ->Args({10000, 0, 0})->Args({10000, 1, 1})->Args({10000, 1, 0})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HordeGlFrame)->Args({5000, 0})->Args({5000, 1})->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {

@@ -69,11 +69,7 @@ std::vector<Engine::Ref<Destructable>> Enemy::GetTargetsInRange(float range, boo
         }
         found.emplace_back(candidate);
     }
-    std::stable_sort(found.begin(), found.end(), [&position](const Engine::Ref<Destructable>& a, const Engine::Ref<Destructable>& b) {
-        if (a->Level() != b->Level()) return a->Level() < b->Level();
-        return Engine::VectorMath::Distance(a->transform()->position(), position) <
-               Engine::VectorMath::Distance(b->transform()->position(), position);
-    });
+    SortTargetsByLevelThenDistance(found, position);
     return found;
 }
 

@@ -23,8 +23,11 @@ namespace Framework::ImpostorBaking {
 
 struct Settings {
     int directions = 8;
-    int cellWidth = 32, cellHeight = 40; // texels
-    float width = 3.0f, height = 2.2f;   // world units of the quad
+    int cellWidth = 32, cellHeight = 32; // texels
+    // World units of the quad: a standing or running figure with its arms out, not more, since
+    // every covered pixel costs the software rasteriser (a fall reaching past it is cut off;
+    // falls play near the camera, on the full mesh).
+    float width = 2.0f, height = 2.0f;
 };
 
 struct Atlas {

@@ -15,10 +15,14 @@ void ZombieRenderManager::Fields(Engine::FieldVisitor& f) {
 
 void ZombieRenderManager::FixedUpdate() {
     const Engine::Transform* camera = nullptr;
-    if (CameraBehaviour* behaviour = CameraBehaviour::Instance())
+    if (CameraBehaviour* behaviour = CameraBehaviour::Instance()) {
         camera = behaviour->transform();
-    else if (Engine::Camera* main = Engine::Camera::Main(*world()))
-        camera = main->transform();
+    } else {
+        // The scene's main camera, looked up once: finding it walks every object.
+        if (!fallbackCamera)
+            if (Engine::Camera* main = Engine::Camera::Main(*world())) fallbackCamera = main->transform();
+        camera = fallbackCamera.Get();
+    }
     if (camera) UpdateGroups(camera->position());
 }
 

@@ -27,6 +27,9 @@ public:
 
 protected:
     void FixedUpdate() override;
+
+private:
+    Engine::Ref<Engine::Transform> fallbackCamera;
 };
 
 } // namespace Framework

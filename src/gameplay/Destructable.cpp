@@ -60,4 +60,12 @@ void Destructable::Fields(Engine::FieldVisitor& f) {
     f("floatingInfoOrigin", floatingInfoOrigin);
 }
 
+void SortTargetsByLevelThenDistance(std::vector<Engine::Ref<Destructable>>& targets, const Engine::Vector3& from) {
+    std::stable_sort(targets.begin(), targets.end(), [&from](const Engine::Ref<Destructable>& a, const Engine::Ref<Destructable>& b) {
+        if (a->Level() != b->Level()) return a->Level() < b->Level();
+        return Engine::VectorMath::Distance(a->transform()->position(), from) <
+               Engine::VectorMath::Distance(b->transform()->position(), from);
+    });
+}
+
 } // namespace Framework

@@ -8,6 +8,8 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 
+#include <vector>
+
 namespace Framework {
 
 class FloatingHealthbar;
@@ -70,6 +72,10 @@ private:
     int level = 0;
     bool canBeDamaged = true;
 };
+
+// Orders attack targets as every attacker picks them: lowest level first, then nearest to
+// `from` (stable, so equal ones keep their order).
+void SortTargetsByLevelThenDistance(std::vector<Engine::Ref<Destructable>>& targets, const Engine::Vector3& from);
 
 // A zombie on foot or any other plain hittable object: the base behaviour as it is.
 class EnemyBehaviour : public Destructable {};

@@ -130,12 +130,7 @@ void PlayerBehaviour::FindTargets() {
     std::erase_if(AttackedTargets, [this](const Engine::Ref<Destructable>& attacked) {
         return std::find(targetsInRange.begin(), targetsInRange.end(), attacked.Get()) == targetsInRange.end();
     });
-    std::stable_sort(targetsInRange.begin(), targetsInRange.end(),
-                     [&position](const Engine::Ref<Destructable>& a, const Engine::Ref<Destructable>& b) {
-                         if (a->Level() != b->Level()) return a->Level() < b->Level();
-                         return Engine::VectorMath::Distance(a->transform()->position(), position) <
-                                Engine::VectorMath::Distance(b->transform()->position(), position);
-                     });
+    SortTargetsByLevelThenDistance(targetsInRange, position);
 }
 
 void PlayerBehaviour::ChooseTarget() {

@@ -7,6 +7,7 @@
 #include "gameplay/SpawnPoint.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tween.h"
 #include "ui/FadeDialog.h"
@@ -59,6 +60,7 @@ void PlayerRecovery::Update() {
 void PlayerRecovery::Downed() {
     if (downed) return;
     downed = true;
+    Engine::Log::Info("Player is down: waking at the camp");
     canAttackBefore = player && player->CanAttack();
     if (player) player->SetCanAttack(false);
     if (Movement* movement = player ? player->MovementBehaviour() : nullptr) movement->SetEnabled(false);
@@ -94,6 +96,7 @@ void PlayerRecovery::WakeUp() {
     p->SetCanAttack(canAttackBefore);
     downed = false;
     sinceDamage = 0.0f;
+    Engine::Log::Info("Player woke up at the camp");
     OnWokeUp.Raise();
 }
 

@@ -8,7 +8,7 @@ namespace Framework {
 
 class HapticsDb : public Engine::Asset {
 public:
-    Engine::HapticPatterns lightImpact = Engine::HapticPatterns::LightImpact;   // unused
+    Engine::HapticPatterns lightImpact = Engine::HapticPatterns::LightImpact;   // a road zombie smashed
     Engine::HapticPatterns mediumImpact = Engine::HapticPatterns::MediumImpact; // a flying unit arrives
     Engine::HapticPatterns heavyImpact = Engine::HapticPatterns::HeavyImpact;   // the player's hit lands
 

@@ -2,6 +2,8 @@
 
 #include "app/Scene.h"
 #include "cameras/CameraFollowTargetConfig.h"
+#include "cameras/CameraTargetSetter.h"
+#include "cameras/Cinematic.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -89,6 +91,9 @@ void RegisterCameraTypes() {
     auto& r = Engine::TypeRegistry::Instance();
     r.Register<CameraFollowTargetConfig>("Framework::CameraFollowTargetConfig");
     r.Register<CameraBehaviour>("Framework::CameraBehaviour");
+    r.Register<AbstractCameraTargetSetter>("Framework::AbstractCameraTargetSetter");
+    r.Register<DelayedCameraTargetSetter>("Framework::DelayedCameraTargetSetter");
+    r.Register<Cinematic>("Framework::Cinematic");
 }
 
 } // namespace Framework

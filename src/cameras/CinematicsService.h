@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Event.h"
+#include "platform/routines/RoutineScheduler.h"
 
 #include <memory>
 
@@ -13,6 +14,7 @@ class Transform;
 namespace Framework {
 class CameraBehaviour;
 class CameraFollowTargetConfig;
+class Cinematic;
 } // namespace Framework
 
 namespace Framework::Infrastructure::Services {
@@ -22,6 +24,8 @@ class IUpdateService;
 class ICinematicsService {
 public:
     virtual ~ICinematicsService() = default;
+    // Plays the cinematic on the application's routine host; onCompleted may be empty.
+    virtual void Play(Cinematic* cinematic, Engine::Action onCompleted) = 0;
     virtual Engine::Event<>& OnIntroCinematicStart() = 0;
     virtual Engine::Event<>& OnIntroCinematicEnd() = 0;
     virtual bool IsShowingCinematic() const = 0;
@@ -36,7 +40,12 @@ public:
 class CinematicsService final : public ICinematicsService {
 public:
     explicit CinematicsService(IUpdateService* updateService);
+    ~CinematicsService() override { *alive = false; }
 
+    // Updates off, the rig off, the joystick hidden; the animations play for the longest clip,
+    // the fade covers the cut, then everything comes back and onCompleted runs. A cinematic
+    // without animations logs its error and plays nothing (the update loop stays on).
+    void Play(Cinematic* cinematic, Engine::Action onCompleted) override;
     Engine::Event<>& OnIntroCinematicStart() override { return onStart; }
     Engine::Event<>& OnIntroCinematicEnd() override { return onEnd; }
     bool IsShowingCinematic() const override { return showing; }
@@ -48,13 +57,16 @@ public:
     void SetShowingCinematic(bool value);
 
 private:
+    static Engine::Routine PlayRoutine(CinematicsService* service, Engine::Ref<Cinematic> cinematic,
+                                       Engine::Action onCompleted, std::shared_ptr<bool> alive);
+
     IUpdateService* const updateService;
     Engine::Event<> onStart;
     Engine::Event<> onEnd;
     bool showing = false;
     bool panning = false;
-    // The pan's delayed steps outlive a scene change; they check this token first.
-    std::shared_ptr<int> life = std::make_shared<int>(0);
+    // Cleared when the service goes (a scene change), so a running cinematic or pan stops touching it.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 } // namespace Framework::Infrastructure::Services

@@ -18,6 +18,8 @@
 #include "gameplay/PlayerLookPoint.h"
 #include "gameplay/PlayerRecovery.h"
 #include "gameplay/ResourceBehaviour.h"
+#include "cameras/CinematicsService.h"
+#include "gameplay/ResourceDeathCinematicsTrigger.h"
 #include "gameplay/ResourceRespawner.h"
 #include "gameplay/SpawnPoint.h"
 #include "gameplay/TooLowLevelFloatingInfo.h"
@@ -55,6 +57,7 @@ void RegisterGameplayTypes() {
     r.Register<FloatingHealthbar>("Framework::FloatingHealthbar");
     r.Register<FloatingDamageInfo>("Framework::FloatingDamageInfo");
     r.Register<TooLowLevelFloatingInfo>("Framework::TooLowLevelFloatingInfo");
+    r.Register<ResourceDeathCinematicsTrigger>("Framework::ResourceDeathCinematicsTrigger");
     RegisterWeaponDialogTypes();
 
     Engine::Inject::Register<SpawnPoint>(&SpawnPoint::Construct);
@@ -62,6 +65,7 @@ void RegisterGameplayTypes() {
     Engine::Inject::Register<LootResource>(&LootResource::Construct);
     Engine::Inject::Register<ResourceBehaviour>(&ResourceBehaviour::Construct);
     Engine::Inject::Register<WeaponSystem>(&WeaponSystem::Construct);
+    Engine::Inject::Register<ResourceDeathCinematicsTrigger>(&ResourceDeathCinematicsTrigger::Construct);
 }
 
 } // namespace Framework

@@ -30,7 +30,7 @@ std::string HelpText() {
            "  --frames N            quit after N frames\n"
            "  --fixed-dt S          advance the clock by S seconds every frame (repeatable runs)\n"
            "  --input-script FILE   replay a scripted input timeline\n"
-           "  --autoplay            a built-in player plays the on-foot level (exit 3 when stuck)\n"
+           "  --autoplay            a built-in player plays the game: the drive, then the on-foot level (exit 3 when stuck)\n"
            "  --screenshot FILE     write the last frame as PNG and quit\n"
            "  --clock-offset S      shift the wall clock by S seconds (QA of timed actions)\n"
            "  --settings FILE       publisher build settings\n"

@@ -31,7 +31,6 @@
 #include "platform/window/Window.h"
 #include "program/EngineTypes.h"
 #include "program/GameHooks.h"
-
 #include "scenes/autoplay/AutoplayDriver.h"
 
 #include <chrono>

@@ -97,7 +97,8 @@ const char* UI_ROOT = R"({"name": "UI", "components": [{"type": "Framework.UIMan
       {"name": "Notification", "active": false, "components": [{"type": "Framework.ActionCompletedNotificationDialog"}]},
       {"name": "Fade", "active": false, "components": [{"type": "Framework.FadeDialog"}]},
       {"name": "Loading", "active": false, "components": [{"type": "Framework.LoadingDialog"}]},
-      {"name": "CarTutorial", "active": false, "components": [{"type": "Framework.CarTutorialDialog"}]}]})";
+      {"name": "CarTutorial", "active": false, "components": [{"type": "Framework.CarTutorialDialog",
+        "fields": {"showTutorialDelay": 1000}}]}]})";
 
 const char* POOLS = R"(
     {"name": "FloatingInfoPool", "id": "infos", "components": [{"type": "Framework.FloatingInfoPool"}]},

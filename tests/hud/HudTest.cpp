@@ -29,6 +29,7 @@ namespace {
 
 struct FakeCinematics : Infrastructure::Services::ICinematicsService {
     Engine::Event<> start, end;
+    void Play(Cinematic*, Engine::Action) override {}
     Engine::Event<>& OnIntroCinematicStart() override { return start; }
     Engine::Event<>& OnIntroCinematicEnd() override { return end; }
     bool IsShowingCinematic() const override { return false; }

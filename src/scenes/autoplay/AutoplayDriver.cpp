@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/InputScript.h"
+#include "scenes/autoplay/DrivingStrategy.h"
 #include "scenes/autoplay/OnFootStrategy.h"
 
 #include <cmath>
@@ -102,6 +103,7 @@ void AutoplayDriver::Decide(const std::string& line) {
 
 std::unique_ptr<AutoplayDriver> CreateAutoplay() {
     auto driver = std::make_unique<AutoplayDriver>();
+    driver->AddStrategy(std::make_unique<DrivingStrategy>());
     driver->AddStrategy(std::make_unique<OnFootStrategy>());
     return driver;
 }

@@ -1,6 +1,7 @@
 // The built-in player of --autoplay: an input source that plays the game through the same paths
 // as a person (the joystick axes and pointer taps on the buttons on screen), never by calling
-// game code. Strategies decide what to do each frame (OnFootStrategy plays the on-foot level);
+// game code. Strategies decide what to do each frame (DrivingStrategy drives the driving level,
+// OnFootStrategy plays the on-foot level);
 // the driver carries out their taps and walks, logs one line per decision, tracks progress and
 // ends the run: done (the game quits, status 0) or stuck (no progress for STUCK_SECONDS of game
 // time, status 3).
@@ -51,6 +52,8 @@ public:
     // Holds the stick towards a world direction (x, z); zero releases it.
     void Walk(const Engine::Vector3& worldDirection);
     void StopWalking() { Walk(Engine::Vector3(0)); }
+    // Holds the stick at these axes as they are (-1..1 each), for proportional steering.
+    void Stick(const Engine::Vector2& stickAxes) { axes = stickAxes; }
     // A tap on the centre of a UI object on screen; false (nothing sent) when it is not on
     // screen or a tap was sent less than TAP_INTERVAL ago.
     bool Tap(Engine::GameObject* target, const std::string& what);

@@ -119,6 +119,7 @@ void ActionProgressFloatingInfo::OnDisable() {
 
 void ActionProgressFloatingInfo::Setup(BuildingBehaviour* building) {
     attachedToBuilding = building;
+    placement.Reset();
     timerCache.clear();
     if (progressBar && building) progressBar->SetDirectValue(building->ActionProgress());
     SetClaimImage();
@@ -199,7 +200,11 @@ void ActionProgressFloatingInfo::Process() {
     Show(watchAdButton.Get(), running && adNear);
 
     if (rectTransform && canvasRectTransform)
-        screenMargins.PlaceOver(*canvasRectTransform, *rectTransform, building->transform()->position());
+        {
+        const Engine::GameObject* avoided[] = {building->gameObject(), BuildingBehaviour::PlayerObject()};
+        screenMargins.PlaceClearOf(*canvasRectTransform, *rectTransform, building->transform()->position(), avoided,
+                                   placement, GetName());
+    }
 
     if (running) {
         if (progressBar) progressBar->SetDirectValue(p);

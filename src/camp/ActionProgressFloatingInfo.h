@@ -57,7 +57,7 @@ public:
 
     void Fields(Engine::FieldVisitor& f) override;
 
-    ScreenMargins screenMargins; // held clear of the HUD and the banner
+    ScreenMargins screenMargins; // held clear of the HUD, the banner, the building and the player
 
 protected:
     void Awake() override;
@@ -95,6 +95,7 @@ private:
     Engine::Ref<Engine::RectTransform> canvasRectTransform;
     Engine::Ref<Engine::RectTransform> rectTransform;
     Engine::Ref<BuildingBehaviour> attachedToBuilding;
+    ClearPlacement placement;
 
     Engine::EventHandle claimHandle = 0, escapeHandle = 0, adHandle = 0, rewardHandle = 0;
     std::string timerCache; // the last text given to `timer` (no new string per frame)

@@ -51,6 +51,7 @@ void ResourceConverterWidget::Awake() {
 void ResourceConverterWidget::Setup(ResourceConverterBehaviour* converter) {
     Unbind();
     attachedToBuilding = converter;
+    placement.Reset();
     fromConfig = converter ? converter->ConvertFrom() : nullptr;
     toConfig = converter ? converter->ConvertTo() : nullptr;
     if (fromImage && fromConfig) fromImage->SetSprite(fromConfig->sprite.Get());
@@ -103,7 +104,11 @@ void ResourceConverterWidget::UpdateVisual(int, int) { UpdateResourceConversion(
 void ResourceConverterWidget::LateUpdate() {
     BuildingBehaviour* building = attachedToBuilding.Get();
     if (!building || !rectTransform || !canvasRectTransform) return;
-    screenMargins.PlaceOver(*canvasRectTransform, *rectTransform, building->transform()->position());
+    {
+        const Engine::GameObject* avoided[] = {building->gameObject(), BuildingBehaviour::PlayerObject()};
+        screenMargins.PlaceClearOf(*canvasRectTransform, *rectTransform, building->transform()->position(), avoided,
+                                   placement, GetName());
+    }
 }
 
 void ResourceConverterWidget::Unbind() {

@@ -40,7 +40,7 @@ public:
 
     void Fields(Engine::FieldVisitor& f) override;
 
-    ScreenMargins screenMargins; // held clear of the HUD and the banner
+    ScreenMargins screenMargins; // held clear of the HUD, the banner, the building and the player
 
 protected:
     void Awake() override;
@@ -65,6 +65,7 @@ private:
     Engine::Ref<Engine::RectTransform> canvasRectTransform;
     Engine::Ref<Engine::RectTransform> rectTransform;
     Engine::Ref<BuildingBehaviour> attachedToBuilding;
+    ClearPlacement placement;
 
     int convertAmount = 0;
     int convertedAmount = 0;

@@ -17,6 +17,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "ui/Button.h"
+#include "ui/Refusal.h"
 #include "ui/UiTweenUtil.h"
 
 #include <cmath>
@@ -67,6 +68,11 @@ void ResourceConverterWidget::Setup(ResourceConverterBehaviour* converter) {
         clickHandle = button->OnClick.Add([target] {
             if (target) target->StartAction();
         });
+        Engine::Ref<ResourceConverterWidget> self(this);
+        refusedHandle = button->OnRefused.Add([self] {
+            if (self && self->fromConfig && self->convertButton)
+                Refusal::Explain(*self->convertButton, DecorationConfig::NotEnoughOf(self->fromConfig->key));
+        });
     }
     if (fromConfig) {
         Resource* counter = App::GetResource(fromConfig->key);
@@ -113,7 +119,8 @@ void ResourceConverterWidget::LateUpdate() {
 
 void ResourceConverterWidget::Unbind() {
     if (clickHandle && convertButton) convertButton->OnClick.Remove(clickHandle);
-    clickHandle = 0;
+    if (refusedHandle && convertButton) convertButton->OnRefused.Remove(refusedHandle);
+    clickHandle = refusedHandle = 0;
     if (amountHandle && amountSource && LiveResources::IsLive(amountSource))
         amountSource->OnAmountChanged.Remove(amountHandle);
     amountHandle = 0;

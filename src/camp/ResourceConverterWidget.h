@@ -71,6 +71,7 @@ private:
     int convertedAmount = 0;
     Engine::EventHandle sliderHandle = 0;
     Engine::EventHandle clickHandle = 0;
+    Engine::EventHandle refusedHandle = 0;
     Engine::EventHandle amountHandle = 0;
     Resource* amountSource = nullptr; // the live counter amountHandle belongs to
 };

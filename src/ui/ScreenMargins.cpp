@@ -107,6 +107,61 @@ bool ScreenMargins::FindClearSpot(const Engine::Rect& area, Engine::Vector2 size
     return false;
 }
 
+Engine::Vector2 ScreenMargins::ShiftInside(const Engine::Rect& r, Engine::Vector2 half) const {
+    Engine::Rect area{-half.x + side, -half.y + bottom, 2 * half.x - 2 * side, 2 * half.y - top - bottom};
+    Engine::Vector2 shift{0};
+    auto axis = [](float lo, float size, float areaLo, float areaSize) {
+        if (size > areaSize || lo < areaLo) return areaLo - lo;
+        return std::min(0.0f, areaLo + areaSize - (lo + size));
+    };
+    shift.x = axis(r.x, r.width, area.x, area.width);
+    shift.y = axis(r.y, r.height, area.y, area.height);
+    // Off the badge and pause corners: down under a corner or sideways out of it, the shorter.
+    float cornerBottom = half.y - std::max(cornerTop, top);
+    float below = std::min(0.0f, cornerBottom - (r.y + shift.y + r.height));
+    float left = r.x + shift.x, right = left + r.width;
+    float sideways = 0.0f;
+    bool hit = false;
+    if (below < 0 && cornerLeft > 0 && left < -half.x + cornerLeft) {
+        sideways = -half.x + cornerLeft - left;
+        hit = true;
+    }
+    if (below < 0 && cornerRight > 0 && right > half.x - cornerRight) {
+        sideways = hit ? 0.0f : half.x - cornerRight - right; // in both corners: only down helps
+        hit = true;
+    }
+    if (hit) {
+        if (sideways != 0.0f && std::abs(sideways) < std::abs(below))
+            shift.x += sideways;
+        else
+            shift.y += below;
+    }
+    return shift;
+}
+
+void ScreenMargins::KeepWorldWidgetInside(const Engine::RectTransform& canvas, Engine::RectTransform& widget,
+                                          const Engine::Vector3& worldPosition) const {
+    widget.SetPosition(worldPosition);
+    Engine::World* world = canvas.world();
+    Engine::Camera* camera = world ? Engine::Camera::Main(*world) : nullptr;
+    if (!camera || !keepOnScreen) return;
+    Engine::Rect c = canvas.rect();
+    Engine::Vector3 corners[4];
+    widget.GetWorldCorners(corners);
+    float minX = std::numeric_limits<float>::max(), minY = minX, maxX = -minX, maxY = -minX;
+    for (const Engine::Vector3& corner : corners) {
+        Engine::Vector3 v = camera->WorldToViewportPoint(corner);
+        if (v.z <= 0) return;
+        minX = std::min(minX, v.x * c.width), maxX = std::max(maxX, v.x * c.width);
+        minY = std::min(minY, v.y * c.height), maxY = std::max(maxY, v.y * c.height);
+    }
+    Engine::Vector2 half = c.size() * 0.5f;
+    Engine::Vector2 shift = ShiftInside({minX - half.x, minY - half.y, maxX - minX, maxY - minY}, half);
+    if (shift.x == 0.0f && shift.y == 0.0f) return;
+    Engine::Vector3 v = camera->WorldToViewportPoint(worldPosition);
+    widget.SetPosition(camera->ViewportToWorldPoint({v.x + shift.x / c.width, v.y + shift.y / c.height, v.z}));
+}
+
 bool ScreenMargins::CanvasRectOf(const Engine::RectTransform& canvas, const Engine::GameObject& object,
                                  Engine::Rect& out) {
     Engine::World* world = canvas.world();

@@ -75,6 +75,14 @@ struct ScreenMargins {
     static bool FindClearSpot(const Engine::Rect& area, Engine::Vector2 size, Engine::Vector2 pivot,
                               Engine::Vector2 anchor, std::span<const Engine::Rect> avoided, float gap,
                               float minScale, Spot& spot);
+    // The least move (canvas units) that brings `r` (canvas units, relative to the centre of a
+    // canvas of half-size `half`) inside the margins and off the corners; zero when it is there.
+    Engine::Vector2 ShiftInside(const Engine::Rect& r, Engine::Vector2 half) const;
+    // Moves a world-space widget that faces the camera so that, as the main camera sees it, its
+    // rectangle lies inside the margins and off the corners of the screen-space `canvas`; it
+    // starts from `worldPosition` (its own place near the object it belongs to) each time.
+    void KeepWorldWidgetInside(const Engine::RectTransform& canvas, Engine::RectTransform& widget,
+                               const Engine::Vector3& worldPosition) const;
     // The rectangle (canvas units, relative to its centre) around everything `object` and its
     // children draw, as the main camera sees it; false when nothing is drawn or in view.
     static bool CanvasRectOf(const Engine::RectTransform& canvas, const Engine::GameObject& object,

@@ -29,6 +29,12 @@ PixelRect ColourBox(const Shot& s, const PixelRect& area, std::array<int, 3> col
     return x1 < 0 ? PixelRect{} : PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+float ShareOf(const Shot& s, const PixelRect& area, std::array<int, 3> colour, int tolerance) {
+    int count = 0;
+    ColourBox(s, area, colour, tolerance, count);
+    return area.w * area.h > 0 ? float(count) / (area.w * area.h) : 0.0f;
+}
+
 const char* SAVE = R"({"completedLevel": 1, "newGame": false, "tutorialCompleted": true,
  "resources": [{"Key": "Wood", "Amount": 60}, {"Key": "Metal", "Amount": 30}, {"Key": "WoodenPlanks", "Amount": 25},
                {"Key": "MetalParts", "Amount": 20}]})";
@@ -42,7 +48,8 @@ const Building BUILDINGS[] = {{"camp-bench.json", "WeaponUpgradeDialog", "0.0166
                               {"saw-bench.json", "ConverterWidget 1", "0.016667"},
                               {"scrap-press.json", "ConverterWidget 1", "0.033333"},
                               {"truck.json", "VehicleDialog", "0.033333"}};
-const std::array<int, 3> CARD{246, 231, 200}, JACKET{229, 109, 27};
+const std::array<int, 3> CARD{246, 231, 200}, JACKET{229, 109, 27}, BUTTON_GREEN{88, 185, 71},
+                         BUTTON_DISABLED{169, 164, 155}, NOTICE_YELLOW{255, 210, 63};
 
 TEST(PanelPlacement, BuildingPanelsNeverCoverTheirBuildingThePlayerOrTheHud) {
     const char* source = std::getenv("SCRAPWOOD_SOURCE_DIR");
@@ -96,8 +103,62 @@ TEST(PanelPlacement, BuildingPanelsNeverCoverTheirBuildingThePlayerOrTheHud) {
             EXPECT_GE(seen.y, player.y - slack);
             EXPECT_LE(seen.x + seen.w, player.x + player.w + slack);
             EXPECT_LE(seen.y + seen.h, player.y + player.h + slack);
+            if (std::string(b.script) != "truck.json") continue;
+            // No tires held: the third PLACE button shows its grey non-interactable picture, and
+            // its tap (refused.png) leaves it grey and says why.
+            Shot refused;
+            ASSERT_TRUE(refused.Load(dir / "refused.png"));
+            // A strip of the button's fill above its label, in the card's layout units (360 wide).
+            float k = p.panel.w / 360.0f;
+            auto button = [&](int row) {
+                int top = 58 + 95 * row;
+                return PixelRect{p.panel.x + int(240 * k), p.panel.y + int((top + 24) * k), int(60 * k),
+                                 std::max(2, int(3 * k))};
+            };
+            EXPECT_GT(ShareOf(shot, button(0), BUTTON_GREEN, 12), 0.8f) << "planks can be placed";
+            EXPECT_GT(ShareOf(shot, button(2), BUTTON_DISABLED, 10), 0.8f) << "no tires to place";
+            EXPECT_LT(ShareOf(shot, button(2), BUTTON_GREEN, 30), 0.05f);
+            int words = 0;
+            ColourBox(refused, {0, 0, refused.w, refused.h}, NOTICE_YELLOW, 30, words);
+            EXPECT_GT(words, int(300 * unit * unit)) << "the reason is shown";
+            EXPECT_NE(log.find("panels: tapping PLACE"), std::string::npos);
         }
     }
 }
 
 } // namespace
+
+// A hit refused by a level-2 tree next to the left edge of the woods: "You need level 2" is
+// readable, whole on the screen, under the HUD strip and off the weapon badge.
+TEST(PanelPlacement, TheTooLowLevelNoticeStaysOnScreenOutsideTheHud) {
+    const char* source = std::getenv("SCRAPWOOD_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "run through ctest (SCRAPWOOD_SOURCE_DIR)";
+    fs::path script = fs::path(source) / "tests" / "e2e" / "panels" / "big-tree.json";
+    ScratchDir scratch("scrapwood_e2e_notice");
+    for (const char* window : {"540x960", "360x640"}) {
+        SCOPED_TRACE(window);
+        fs::path dir = scratch.path / window;
+        Write(dir / "data" / "Saves" / "GameSaveData.json", SAVE);
+        ASSERT_TRUE(RunGame(std::string("--fixed-dt 0.033333 --window ") + window + " --data-dir '" +
+                                (dir / "data").string() + "' --input-script '" + script.string() + "'",
+                            dir / "out.txt", dir))
+            << Read(dir / "out.txt");
+        Shot shot;
+        ASSERT_TRUE(shot.Load(dir / "notice.png"));
+        float unit = shot.h / 960.0f;
+        // The notice's yellow words (the HUD has none of that yellow).
+        int words = 0;
+        PixelRect above{0, 0, shot.w, shot.h - int(90 * unit)}; // the banner's "Ad" is yellow too
+        PixelRect text = ColourBox(shot, above, NOTICE_YELLOW, 30, words);
+        ASSERT_GT(words, int(400 * unit * unit)) << "the notice is shown";
+        // Its plate reaches about 40 units past the words on each side; all of it on the screen.
+        int pad = int(40 * unit);
+        PixelRect notice{text.x - pad, text.y - int(14 * unit), text.w + 2 * pad, text.h + int(28 * unit)};
+        EXPECT_GE(notice.x, 0);
+        EXPECT_LE(notice.x + notice.w, shot.w);
+        EXPECT_GE(text.y, int(70 * unit)) << "under the HUD strip";
+        EXPECT_LE(notice.y + notice.h, shot.h - int(85 * unit));
+        EXPECT_FALSE(text.Overlaps({0, 0, int(130 * unit), int(198 * unit)})) << "off the weapon badge";
+        EXPECT_FALSE(text.Overlaps({shot.w - int(95 * unit), 0, int(95 * unit), int(160 * unit)})) << "off pause";
+    }
+}

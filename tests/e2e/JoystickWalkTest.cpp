@@ -90,4 +90,26 @@ TEST(JoystickWalk, AFingerInTheWindowShowsTheStickWhereItWentDownAndWalksThePlay
     EXPECT_LT(h.Brightness(234, 754, 246, 766), h.Brightness(254, 700, 270, 716) - 30.0f);
 }
 
+// In a window the banner ad is shown along the bottom edge: a drag that starts on the banner
+// moves nobody (it would have walked the player west, away from the tree), while a drag that
+// starts high on the screen, over the ground near the top, walks the player to the tree.
+TEST(JoystickWalk, NoDragStartsOnTheBannerAndOneStartsAnywhereOverTheGround) {
+    ScratchDir scratch("scrapwood_e2e_joystick_banner");
+    const fs::path& dir = scratch.path;
+    WriteReturningPlayer(dir / "data", 3);
+    Write(dir / "script.json", R"({"actions": [
+  {"t": 2.0, "action": "drag", "from": {"x": 270, "y": 40}, "to": {"x": 70, "y": 40}, "duration": 1.0},
+  {"t": 3.2, "action": "drag", "from": {"x": 240, "y": 780}, "to": {"x": 297.8, "y": 918.5}, "duration": 0.95},
+  {"t": 11.0, "action": "log", "text": "joystick: done"},
+  {"t": 11.0, "action": "quit"}
+]})");
+    ASSERT_TRUE(RunGame("--fixed-dt 0.016667 --data-dir " + (dir / "data").string() + " --input-script " +
+                            (dir / "script.json").string(),
+                        dir / "out.txt"))
+        << Read(dir / "out.txt");
+    std::string log = Read(dir / "out.txt");
+    ASSERT_NE(log.find("joystick: done"), std::string::npos) << log;
+    ExpectTreeChopped(dir / "data", log);
+}
+
 } // namespace

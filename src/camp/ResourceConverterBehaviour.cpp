@@ -26,6 +26,7 @@ void ResourceConverterBehaviour::Fields(Engine::FieldVisitor& f) {
     BuildingBehaviour::Fields(f);
     f.Required("convertFrom", convertFrom);
     f.Required("convertTo", convertTo);
+    f("title", title);
 }
 
 ResourceConversionActionData* ResourceConverterBehaviour::ConvertionData() const {

@@ -24,6 +24,7 @@ public:
 
     Engine::Event<> OnResourcesConverted; // after a claim
 
+    std::string title; // the converter's name over its widget ("SAW BENCH")
     ResourceConfig* ConvertFrom() const { return convertFrom.Get(); }
     ResourceConfig* ConvertTo() const { return convertTo.Get(); }
     // The attached record (inside GameSaveData.resourceConversionData), or null.

@@ -32,6 +32,7 @@ void ResourceConverterWidget::Fields(Engine::FieldVisitor& f) {
     f("toImage", toImage);
     f.Required("fromText", fromText);
     f.Required("toText", toText);
+    f("titleText", titleText);
     f.Required("convertButton", convertButton);
     f("conversionBarRectTransform", conversionBarRectTransform);
     f("conversionBarMinVal", conversionBarMinVal);
@@ -57,6 +58,7 @@ void ResourceConverterWidget::Setup(ResourceConverterBehaviour* converter) {
     toConfig = converter ? converter->ConvertTo() : nullptr;
     if (fromImage && fromConfig) fromImage->SetSprite(fromConfig->sprite.Get());
     if (toImage && toConfig) toImage->SetSprite(toConfig->sprite.Get());
+    if (titleText && converter) titleText->SetText(converter->title);
     if (Engine::Slider* slider = convertSlider.Get()) {
         slider->SetValueWithoutNotify(0.0f);
         UpdateResourceConversion(slider->value());

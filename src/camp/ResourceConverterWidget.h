@@ -1,4 +1,4 @@
-// The converter's offer, floating over it: a slider picks how many whole output units to make
+// The converter's offer, floating beside it under its name: a slider picks how many whole output units to make
 // from the stock (at least one), the texts show input and output amounts, the convert button
 // starts the conversion. A pooled item of the world-space dialog's widget pool.
 #pragma once
@@ -56,6 +56,7 @@ private:
     Engine::Ref<Engine::Image> toImage;
     Engine::Ref<Engine::Text> fromText;
     Engine::Ref<Engine::Text> toText;
+    Engine::Ref<Engine::Text> titleText; // the converter's name
     Engine::Ref<Button> convertButton;
     Engine::Ref<Engine::RectTransform> conversionBarRectTransform;
     float conversionBarMinVal = 0.0f; // bar width at the minimum offer

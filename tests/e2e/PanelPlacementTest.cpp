@@ -48,7 +48,7 @@ const Building BUILDINGS[] = {{"camp-bench.json", "WeaponUpgradeDialog", "0.0166
                               {"saw-bench.json", "ConverterWidget 1", "0.016667"},
                               {"scrap-press.json", "ConverterWidget 1", "0.033333"},
                               {"truck.json", "VehicleDialog", "0.033333"}};
-const std::array<int, 3> CARD{246, 231, 200}, JACKET{229, 109, 27}, BUTTON_GREEN{88, 185, 71},
+const std::array<int, 3> CARD{246, 231, 200}, JACKET{214, 97, 23}, BUTTON_GREEN{88, 185, 71},
                          BUTTON_DISABLED{169, 164, 155}, NOTICE_YELLOW{255, 210, 63};
 
 TEST(PanelPlacement, BuildingPanelsNeverCoverTheirBuildingThePlayerOrTheHud) {

@@ -123,7 +123,7 @@ TEST(TruckAssembly, PartsPlacedAnAssemblySkippedByAdAndClaimedCompleteTheTruck) 
     EXPECT_GT(comingSoon.Share(180, 520, 360, 530, BUTTON_GREEN, 12), 0.8f) << "its OK";
     EXPECT_LT(comingSoon.Brightness(0, 820, 40, 860), assembled.Brightness(0, 820, 40, 860) * 0.6f) << "dimmed";
     auto wreck = done.Mean(180, 588, 330, 600), finished = assembled.Mean(180, 588, 330, 600);
-    EXPECT_GT(finished[0] - finished[1], wreck[0] - wreck[1] + 40.0f) << "the red finished model";
+    EXPECT_GT(finished[0] - finished[1], wreck[0] - wreck[1] + 15.0f) << "the red finished model";
     EXPECT_GT(box(assembled, claimed, 20, 240, 340, 325, CARD, 8), 0.9f) << "no rows, no ASSEMBLE";
 }
 

@@ -1,6 +1,11 @@
 #include "app/DecorationConfig.h"
 
+#include "app/AppBase.h"
+#include "app/DatabaseConfig.h"
+#include "app/LiveResources.h"
+#include "app/ResourceConfig.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Format.h"
 
 namespace Framework {
 
@@ -27,6 +32,21 @@ void DecorationConfig::Fields(Engine::FieldVisitor& f) {
     f("resourceFlyScaleDuration", resourceFlyScaleDuration);
     f("resourceFlyToUIScaleUpCurve", resourceFlyToUIScaleUpCurve);
     f("resourceFlyToUIScaleUpDuration", resourceFlyToUIScaleUpDuration);
+    f("notEnoughText", notEnoughText);
+}
+
+std::string DecorationConfig::NotEnough(const ResourceConfig& resource) const {
+    return Engine::Format(notEnoughText, resource.DisplayName());
+}
+
+std::string DecorationConfig::NotEnoughOf(const std::string& key) {
+    DatabaseConfig* db = AppBase::Database();
+    DecorationConfig fallback;
+    const DecorationConfig& words = db && db->decorationConfig ? *db->decorationConfig : fallback;
+    ResourceConfig named;
+    named.key = key;
+    const ResourceConfig* resource = LiveResources::FindConfig(key);
+    return words.NotEnough(resource ? *resource : named);
 }
 
 } // namespace Framework

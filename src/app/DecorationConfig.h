@@ -1,12 +1,17 @@
 // Colours, easing curves and durations of the game's visual feedback (amount colours, hit
-// flashes, locked map chunks, currency flights). All values are content.
+// flashes, locked map chunks, currency flights) and the words of a refused spend. All values
+// are content.
 #pragma once
 
 #include "platform/core/Asset.h"
 #include "platform/core/Math.h"
 #include "platform/tween/AnimationCurve.h"
 
+#include <string>
+
 namespace Framework {
+
+class ResourceConfig;
 
 class DecorationConfig : public Engine::Asset {
 public:
@@ -31,6 +36,13 @@ public:
     float resourceFlyScaleDuration = 0.0f; // seconds
     Engine::AnimationCurve resourceFlyToUIScaleUpCurve;
     float resourceFlyToUIScaleUpDuration = 0.0f; // seconds
+    std::string notEnoughText = "Not enough {0}"; // a refused spend; {0}: the resource's name
+
+    // The refusal of a spend the stock of `resource` cannot pay (its display name in notEnoughText).
+    std::string NotEnough(const ResourceConfig& resource) const;
+    // NotEnough of the resource `key` with the game database's decoration (the key itself when
+    // the resource is unknown; the default words without a database).
+    static std::string NotEnoughOf(const std::string& key);
 
     void Fields(Engine::FieldVisitor& f) override;
 };

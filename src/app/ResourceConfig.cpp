@@ -10,6 +10,7 @@ namespace Framework {
 void ResourceConfig::Fields(Engine::FieldVisitor& f) {
     Engine::Asset::Fields(f);
     f("key", key);
+    f("displayName", displayName);
     f("sprite", sprite);
     f("destroyedVfx", destroyedVfx);
     f("hitSound", hitSound);

@@ -75,6 +75,7 @@ void ActionProgressFloatingInfo::Fields(Engine::FieldVisitor& f) {
     f.Required("timer", timer);
     f.Required("claimButton", claimButton);
     f("rewardImage", rewardImage);
+    f("rewardAmount", rewardAmount);
     f("watchAdButton", watchAdButton);
     f("highlightImage", highlightImage);
     f("escapeVehicle", escapeVehicle);
@@ -119,16 +120,28 @@ void ActionProgressFloatingInfo::OnDisable() {
 
 void ActionProgressFloatingInfo::Setup(BuildingBehaviour* building) {
     attachedToBuilding = building;
+    placement.Reset();
+    shownComing = -1;
     timerCache.clear();
     if (progressBar && building) progressBar->SetDirectValue(building->ActionProgress());
     SetClaimImage();
     SetupRewardAd();
 }
 
+void ActionProgressFloatingInfo::ShowOutputComing() {
+    auto* converting = dynamic_cast<ResourceConverterBehaviour*>(attachedToBuilding.Get());
+    int coming = converting ? converting->OutputComing() : 0;
+    Engine::Text* amount = rewardAmount.Get();
+    if (!amount || coming == shownComing) return;
+    shownComing = coming;
+    amount->SetText(coming > 0 ? Engine::Format("+{0}", coming) : std::string());
+}
+
 void ActionProgressFloatingInfo::SetClaimImage() {
     BuildingBehaviour* building = attachedToBuilding.Get();
     Engine::Image* image = rewardImage.Get();
     if (!building || !image) return;
+    ShowOutputComing();
     if (auto* camp = dynamic_cast<CampBehaviour*>(building)) {
         WeaponActionData* upgrade = camp->Upgrade();
         if (!upgrade || !App::gameSaveData) return;
@@ -199,8 +212,13 @@ void ActionProgressFloatingInfo::Process() {
     Show(watchAdButton.Get(), running && adNear);
 
     if (rectTransform && canvasRectTransform)
-        screenMargins.PlaceOver(*canvasRectTransform, *rectTransform, building->transform()->position());
+        {
+        const Engine::GameObject* avoided[] = {building->gameObject(), BuildingBehaviour::PlayerObject()};
+        screenMargins.PlaceClearOf(*canvasRectTransform, *rectTransform, building->transform()->position(), avoided,
+                                   placement, GetName());
+    }
 
+    ShowOutputComing();
     if (running) {
         if (progressBar) progressBar->SetDirectValue(p);
         if (Engine::Text* text = timer.Get()) {

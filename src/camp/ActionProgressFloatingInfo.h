@@ -1,6 +1,6 @@
 // The widget over a building with a timed action: the result's picture, a progress bar and the
 // countdown while it runs, a skip-by-ad button when the player is near, and the claim button
-// (the vehicle's own claim panel) once done. Expanded while the player is near or the action
+// (the vehicle's own claim panel) once done; a converter's shows how much output is coming. Expanded while the player is near or the action
 // runs, a compact badge otherwise. A pooled item of the world-space dialog's widget pool.
 #pragma once
 
@@ -57,7 +57,7 @@ public:
 
     void Fields(Engine::FieldVisitor& f) override;
 
-    ScreenMargins screenMargins; // held clear of the HUD and the banner
+    ScreenMargins screenMargins; // held clear of the HUD, the banner, the building and the player
 
 protected:
     void Awake() override;
@@ -67,6 +67,7 @@ protected:
 
 private:
     void KillAnimations();
+    void ShowOutputComing();
     static void Show(Engine::Component* c, bool visible);
 
     Engine::Ref<Engine::RectTransform> upgradeInfo;
@@ -77,6 +78,7 @@ private:
     Engine::Ref<Engine::Text> timer;
     Engine::Ref<Button> claimButton;
     Engine::Ref<Engine::Image> rewardImage;
+    Engine::Ref<Engine::Text> rewardAmount; // "+N": a converter's output on its way
     Engine::Ref<Button> watchAdButton;
     Engine::Ref<Engine::Image> highlightImage;
     Engine::Ref<Engine::RectTransform> escapeVehicle;
@@ -95,10 +97,12 @@ private:
     Engine::Ref<Engine::RectTransform> canvasRectTransform;
     Engine::Ref<Engine::RectTransform> rectTransform;
     Engine::Ref<BuildingBehaviour> attachedToBuilding;
+    ClearPlacement placement;
 
     Engine::EventHandle claimHandle = 0, escapeHandle = 0, adHandle = 0, rewardHandle = 0;
     std::string timerCache; // the last text given to `timer` (no new string per frame)
     int cachedSeconds = 0;
+    int shownComing = -1; // the output amount last shown
 };
 
 } // namespace Framework

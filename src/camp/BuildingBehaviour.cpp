@@ -83,6 +83,16 @@ void BuildingBehaviour::ProcessActionProgression(ActionData& actionData) {
 
 void BuildingBehaviour::FinishAction() { WaypointRequests::Current().RemoveWaypoint(Id); }
 
+Engine::GameObject* BuildingBehaviour::PlayerObject() {
+    PlayerBehaviour* player = PlayerBehaviour::Instance();
+    return player ? player->gameObject() : nullptr;
+}
+
+void BuildingBehaviour::AimDialog(FloatingDialog& dialog) {
+    dialog.SetTarget(this);
+    dialog.SetKeptClear(PlayerBehaviour::Instance());
+}
+
 bool BuildingBehaviour::PlayerInRange(float range) const {
     PlayerBehaviour* player = PlayerBehaviour::Instance();
     if (!player) return false;

@@ -63,6 +63,10 @@ public:
     virtual void StartAction() {}
     virtual bool CanPerformAction() { return false; }
 
+    // The player's object (null before the player exists): building panels stay clear of it.
+    static Engine::GameObject* PlayerObject();
+    // Makes `dialog` follow this building, clear of the building and the player.
+    void AimDialog(FloatingDialog& dialog);
     // True when the player stands strictly closer than `range` (3-D distance).
     bool PlayerInRange(float range) const;
     // (now - start) / duration clamped to 0..1; a duration of 0 or less reads as done.

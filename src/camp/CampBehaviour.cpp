@@ -58,7 +58,7 @@ void CampBehaviour::ProcessActionDialogState() {
     bool active = dialog->IsActive();
     if (!busy && near && !active && !UpgradeNotificationActive() && canBeOpened) {
         dialog->Open();
-        dialog->SetTarget(this);
+        AimDialog(*dialog);
         OnShowUpgradeWidget.Raise();
     } else if ((busy || !near) && active) {
         dialog->Close();

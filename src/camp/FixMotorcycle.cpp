@@ -15,7 +15,7 @@ void FixMotorcycleBuilding::Process() {
     if (near) {
         if (!dialog->IsActive() && !UpgradeNotificationActive()) {
             dialog->Open();
-            dialog->SetTarget(this);
+            AimDialog(*dialog);
         }
     } else if (dialog->IsActive()) {
         dialog->Close();

@@ -26,6 +26,7 @@ void ResourceConverterBehaviour::Fields(Engine::FieldVisitor& f) {
     BuildingBehaviour::Fields(f);
     f.Required("convertFrom", convertFrom);
     f.Required("convertTo", convertTo);
+    f("title", title);
 }
 
 ResourceConversionActionData* ResourceConverterBehaviour::ConvertionData() const {
@@ -108,6 +109,12 @@ void ResourceConverterBehaviour::CompleteProgress() {
     EnqueueCompletedNotification(convertTo ? convertTo->sprite.Get() : nullptr, "RESOURCE", "PROCESSING COMPLETED");
 }
 
+int ResourceConverterBehaviour::OutputComing() const {
+    ResourceConversionActionData* record = ConvertionData();
+    int ratio = GetResourceConversionRatio(convertFrom.Get());
+    return record && ratio > 0 ? record->amount / ratio : 0;
+}
+
 void ResourceConverterBehaviour::FinishAction() {
     ResourceConversionActionData* record = ConvertionData();
     if (!record || !App::gameSaveData) {
@@ -115,8 +122,7 @@ void ResourceConverterBehaviour::FinishAction() {
         return;
     }
     BuildingBehaviour::FinishAction();
-    int ratio = GetResourceConversionRatio(convertFrom.Get());
-    int out = ratio > 0 ? record->amount / ratio : 0;
+    int out = OutputComing();
     std::string key = convertTo ? convertTo->key : std::string();
     if (out > 0 && !key.empty()) ResourceLedger::Gain(key, out);
     auto& list = App::gameSaveData->resourceConversionData;

@@ -24,7 +24,10 @@ public:
 
     Engine::Event<> OnResourcesConverted; // after a claim
 
+    std::string title; // the converter's name over its widget ("SAW BENCH")
     ResourceConfig* ConvertFrom() const { return convertFrom.Get(); }
+    // Output units the running conversion will give (0 when none runs).
+    int OutputComing() const;
     ResourceConfig* ConvertTo() const { return convertTo.Get(); }
     // The attached record (inside GameSaveData.resourceConversionData), or null.
     ResourceConversionActionData* ConvertionData() const;

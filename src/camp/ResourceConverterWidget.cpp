@@ -17,6 +17,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "ui/Button.h"
+#include "ui/Refusal.h"
 #include "ui/UiTweenUtil.h"
 
 #include <cmath>
@@ -31,6 +32,7 @@ void ResourceConverterWidget::Fields(Engine::FieldVisitor& f) {
     f("toImage", toImage);
     f.Required("fromText", fromText);
     f.Required("toText", toText);
+    f("titleText", titleText);
     f.Required("convertButton", convertButton);
     f("conversionBarRectTransform", conversionBarRectTransform);
     f("conversionBarMinVal", conversionBarMinVal);
@@ -51,10 +53,12 @@ void ResourceConverterWidget::Awake() {
 void ResourceConverterWidget::Setup(ResourceConverterBehaviour* converter) {
     Unbind();
     attachedToBuilding = converter;
+    placement.Reset();
     fromConfig = converter ? converter->ConvertFrom() : nullptr;
     toConfig = converter ? converter->ConvertTo() : nullptr;
     if (fromImage && fromConfig) fromImage->SetSprite(fromConfig->sprite.Get());
     if (toImage && toConfig) toImage->SetSprite(toConfig->sprite.Get());
+    if (titleText && converter) titleText->SetText(converter->title);
     if (Engine::Slider* slider = convertSlider.Get()) {
         slider->SetValueWithoutNotify(0.0f);
         UpdateResourceConversion(slider->value());
@@ -65,6 +69,11 @@ void ResourceConverterWidget::Setup(ResourceConverterBehaviour* converter) {
         Engine::Ref<ResourceConverterBehaviour> target(converter);
         clickHandle = button->OnClick.Add([target] {
             if (target) target->StartAction();
+        });
+        Engine::Ref<ResourceConverterWidget> self(this);
+        refusedHandle = button->OnRefused.Add([self] {
+            if (self && self->fromConfig && self->convertButton)
+                Refusal::Explain(*self->convertButton, DecorationConfig::NotEnoughOf(self->fromConfig->key));
         });
     }
     if (fromConfig) {
@@ -103,12 +112,17 @@ void ResourceConverterWidget::UpdateVisual(int, int) { UpdateResourceConversion(
 void ResourceConverterWidget::LateUpdate() {
     BuildingBehaviour* building = attachedToBuilding.Get();
     if (!building || !rectTransform || !canvasRectTransform) return;
-    screenMargins.PlaceOver(*canvasRectTransform, *rectTransform, building->transform()->position());
+    {
+        const Engine::GameObject* avoided[] = {building->gameObject(), BuildingBehaviour::PlayerObject()};
+        screenMargins.PlaceClearOf(*canvasRectTransform, *rectTransform, building->transform()->position(), avoided,
+                                   placement, GetName());
+    }
 }
 
 void ResourceConverterWidget::Unbind() {
     if (clickHandle && convertButton) convertButton->OnClick.Remove(clickHandle);
-    clickHandle = 0;
+    if (refusedHandle && convertButton) convertButton->OnRefused.Remove(refusedHandle);
+    clickHandle = refusedHandle = 0;
     if (amountHandle && amountSource && LiveResources::IsLive(amountSource))
         amountSource->OnAmountChanged.Remove(amountHandle);
     amountHandle = 0;

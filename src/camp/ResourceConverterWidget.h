@@ -1,4 +1,4 @@
-// The converter's offer, floating over it: a slider picks how many whole output units to make
+// The converter's offer, floating beside it under its name: a slider picks how many whole output units to make
 // from the stock (at least one), the texts show input and output amounts, the convert button
 // starts the conversion. A pooled item of the world-space dialog's widget pool.
 #pragma once
@@ -40,7 +40,7 @@ public:
 
     void Fields(Engine::FieldVisitor& f) override;
 
-    ScreenMargins screenMargins; // held clear of the HUD and the banner
+    ScreenMargins screenMargins; // held clear of the HUD, the banner, the building and the player
 
 protected:
     void Awake() override;
@@ -56,6 +56,7 @@ private:
     Engine::Ref<Engine::Image> toImage;
     Engine::Ref<Engine::Text> fromText;
     Engine::Ref<Engine::Text> toText;
+    Engine::Ref<Engine::Text> titleText; // the converter's name
     Engine::Ref<Button> convertButton;
     Engine::Ref<Engine::RectTransform> conversionBarRectTransform;
     float conversionBarMinVal = 0.0f; // bar width at the minimum offer
@@ -65,11 +66,13 @@ private:
     Engine::Ref<Engine::RectTransform> canvasRectTransform;
     Engine::Ref<Engine::RectTransform> rectTransform;
     Engine::Ref<BuildingBehaviour> attachedToBuilding;
+    ClearPlacement placement;
 
     int convertAmount = 0;
     int convertedAmount = 0;
     Engine::EventHandle sliderHandle = 0;
     Engine::EventHandle clickHandle = 0;
+    Engine::EventHandle refusedHandle = 0;
     Engine::EventHandle amountHandle = 0;
     Resource* amountSource = nullptr; // the live counter amountHandle belongs to
 };

@@ -93,7 +93,7 @@ void VehicleBehaviour::ProcessActionDialogState() {
     bool near = PlayerInRange(interactDistance);
     bool busy = BikeConstructAction() && actionProgress > 0.0f;
     if (near && !dialog->IsActive() && !UpgradeNotificationActive() && !busy) {
-        dialog->SetTarget(this);
+        AimDialog(*dialog);
         dialog->Open();
     } else if (dialog->IsActive() && !(near && !busy)) {
         dialog->Close();

@@ -12,6 +12,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/Button.h"
 
@@ -28,6 +29,14 @@ void VehicleDialog::Fields(Engine::FieldVisitor& f) {
     f("openAssembleClip", openAssembleClip);
     f("openClip", openClip);
     f("animation", animation);
+    f("heightWithoutAction", heightWithoutAction);
+}
+
+void VehicleDialog::FitHeight(bool withAction) {
+    auto* rect = Engine::AsRect(transform());
+    if (!rect || heightWithoutAction <= 0) return;
+    if (fullHeight <= 0) fullHeight = rect->sizeDelta().y;
+    rect->SetSizeDelta({rect->sizeDelta().x, withAction ? fullHeight : heightWithoutAction});
 }
 
 VehicleBehaviour* VehicleDialog::vehicleBehaviour() const { return dynamic_cast<VehicleBehaviour*>(target.Get()); }
@@ -77,6 +86,7 @@ void VehicleDialog::BeforeOpen() {
     VehicleBehaviour* vehicle = vehicleBehaviour();
     bool complete = vehicle && vehicle->ItemCollectionProgress() == 1.0f;
     if (actionButton) actionButton->gameObject()->SetActive(complete && !done);
+    FitHeight(complete && !done);
     PlayClip(complete ? openAssembleClip.Get() : openClip.Get());
 }
 
@@ -87,6 +97,7 @@ void VehicleDialog::UpdateActionButton(float delay) {
     Async::Delay(delay, [self] {
         if (!self) return;
         if (self->actionButton) self->actionButton->gameObject()->SetActive(true);
+        self->FitHeight(true);
         self->PlayClip(self->assembleButtonAppearClip.Get());
     });
 }

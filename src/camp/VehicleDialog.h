@@ -44,6 +44,9 @@ protected:
 
 private:
     void PlayClip(Engine::AnimationClip* clip);
+    // The card as tall as what it shows: the authored height with the assemble button, less
+    // without it (no empty foot).
+    void FitHeight(bool withAction);
     void ReleaseRows();
     void Unfollow();
 
@@ -57,6 +60,8 @@ private:
     Engine::Ref<Engine::AnimationClip> openAssembleClip;
     Engine::Ref<Engine::AnimationClip> openClip;
     Engine::Ref<Engine::Animation> animation;
+    float heightWithoutAction = 0; // canvas units; 0 keeps the authored height
+    float fullHeight = 0;          // the authored height, read on first fit
 
     Engine::Ref<VehicleBehaviour> followed; // whose OnResourcesPlaced calls UpdateActionButton
     Engine::EventHandle placedHandle = 0;

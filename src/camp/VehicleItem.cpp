@@ -1,5 +1,6 @@
 #include "camp/VehicleItem.h"
 
+#include "app/DecorationConfig.h"
 #include "app/ResourceConfig.h"
 #include "camp/BikePartConfig.h"
 #include "camp/VehicleBehaviour.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/Button.h"
+#include "ui/Refusal.h"
 
 namespace Framework {
 
@@ -50,7 +52,13 @@ void VehicleItem::OnDestroy() {
 }
 
 void VehicleItem::PlaceItems() {
-    if (VehicleBehaviour* vehicle = vehicleBehaviour.Get()) vehicle->PlaceResources(key, nullptr);
+    VehicleBehaviour* vehicle = vehicleBehaviour.Get();
+    if (!vehicle) return;
+    if (!vehicle->HaveResourcesToPlace(key)) {
+        if (Button* button = fixButton.Get()) Refusal::Refuse(*button, DecorationConfig::NotEnoughOf(key));
+        return;
+    }
+    vehicle->PlaceResources(key, nullptr);
 }
 
 void VehicleItem::Setup(const std::string& partKey, VehicleBehaviour* vehicle, Engine::Sprite* sprite, int collected,

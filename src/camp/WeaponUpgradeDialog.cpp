@@ -25,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "publisher/Pallix.h"
 #include "ui/Button.h"
+#include "ui/Refusal.h"
 #include "ui/ResourceInfoWidget.h"
 
 #include <algorithm>
@@ -67,6 +68,10 @@ void WeaponUpgradeDialog::OnInit() {
         upgradeClickHandle = upgradeButton->OnClick.Add([self] {
             if (self) self->OnUpgradeClicked();
         });
+    if (upgradeButton)
+        upgradeRefusedHandle = upgradeButton->OnRefused.Add([self] {
+            if (self) self->ExplainRefusal();
+        });
     if (watchAdButton)
         adClickHandle = watchAdButton->OnClick.Add([self] {
             if (self) self->WatchAd();
@@ -79,6 +84,8 @@ void WeaponUpgradeDialog::OnInit() {
 void WeaponUpgradeDialog::OnDestroy() {
     if (resourcesHandle) App::OnAnyResourceChanged.Remove(resourcesHandle);
     if (upgradeButton && upgradeClickHandle) upgradeButton->OnClick.Remove(upgradeClickHandle);
+    if (upgradeButton && upgradeRefusedHandle) upgradeButton->OnRefused.Remove(upgradeRefusedHandle);
+    upgradeRefusedHandle = 0;
     if (watchAdButton && adClickHandle) watchAdButton->OnClick.Remove(adClickHandle);
     resourcesHandle = upgradeClickHandle = adClickHandle = 0;
     FloatingDialog::OnDestroy();
@@ -138,6 +145,18 @@ void WeaponUpgradeDialog::SetUpgradeButton() {
 void WeaponUpgradeDialog::OnUpgradeClicked() {
     auto* building = dynamic_cast<BuildingBehaviour*>(target.Get());
     if (building && building->CanPerformAction()) building->StartAction();
+}
+
+void WeaponUpgradeDialog::ExplainRefusal() {
+    WeaponSystem* weapon = WeaponSystem::Instance();
+    WeaponConfig* config = weapon ? weapon->currentWeaponConfig() : nullptr;
+    WeaponUpgradeConfig* next = config ? config->GetLevel(weapon->CurrentWeaponLevel() + 1) : nullptr;
+    if (!next || !upgradeButton) return;
+    for (const UpgradeResources& cost : next->upgradeResources)
+        if (cost.resource && cost.amount > ResourceLedger::Amount(cost.resource->key)) {
+            Refusal::Explain(*upgradeButton, DecorationConfig::NotEnoughOf(cost.resource->key));
+            return;
+        }
 }
 
 void WeaponUpgradeDialog::SetupRewardAd() {

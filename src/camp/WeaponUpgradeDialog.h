@@ -43,6 +43,8 @@ public:
 
     void Setup();
     void SetupRewardAd();
+    // A tap on the upgrade button it cannot pay: names the first resource that is short.
+    void ExplainRefusal();
     // One frame later: the button is interactable exactly when the camp can start an upgrade.
     void SetUpgradeButton();
     void OnUpgradeClicked();
@@ -70,6 +72,7 @@ private:
     float upgradeRectMinYSize = 0.0f;
 
     Engine::EventHandle upgradeClickHandle = 0, adClickHandle = 0, resourcesHandle = 0, rewardHandle = 0;
+    Engine::EventHandle upgradeRefusedHandle = 0;
 };
 
 } // namespace Framework

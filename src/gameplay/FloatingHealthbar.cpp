@@ -5,6 +5,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "ui/ProgressBar.h"
 #include "ui/UiTweenUtil.h"
@@ -50,8 +51,20 @@ void FloatingHealthbar::OnDisable() { Detach(); }
 void FloatingHealthbar::OnDestroy() { Detach(); }
 
 void FloatingHealthbar::UpdateHealth() {
-    RefreshLifetime();
     float fraction = Fraction();
+    if (fraction <= 0.0f) {
+        // Broken: the empty bar goes with the break, not after a fade of its own.
+        if (Engine::CanvasGroup* group = canvasGroup.Get()) {
+            Engine::KillTweens(group, false);
+            group->SetAlpha(0.0f);
+        }
+        hideTween.Kill(false);
+        hideTween = Engine::Tween();
+        lifetimeTimer = 0.0f;
+        EndLifetime();
+        return;
+    }
+    RefreshLifetime();
     if (ProgressBar* bar = healthbar.Get()) bar->SetValue(fraction);
     if (ProgressBar* ghost = healthbarGhost.Get()) ghost->SetValue(fraction);
 }

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/IButtonAnimation.h"
+#include "ui/Refusal.h"
 
 namespace Framework {
 
@@ -25,6 +26,7 @@ void Button::ClickPerformed() {
 }
 
 void Button::OnPointerDown(Engine::PointerEventData&) {
+    refusedDown = !interactable;
     if (!interactable) return;
     heldDown = true;
     if (buttonAnimation) {
@@ -49,7 +51,14 @@ void Button::Release() {
 }
 
 void Button::OnPointerUp(Engine::PointerEventData&) {
-    if (!interactable) return;
+    if (!interactable) {
+        if (refusedDown) {
+            refusedDown = false;
+            Refusal::Refuse(*this);
+            OnRefused.Raise();
+        }
+        return;
+    }
     Release();
     if (mouseOverObject && heldDown) ClickPerformed();
     heldDown = false;
@@ -67,6 +76,7 @@ void Button::OnPointerExit(Engine::PointerEventData&) {
 }
 
 void Button::OnBeginDrag(Engine::PointerEventData& eventData) {
+    refusedDown = false;
     if (Engine::ScrollRect* scroll = scrollRectParent.Get()) scroll->OnBeginDrag(eventData);
     OnPointerExit(eventData);
 }

@@ -1,7 +1,8 @@
 // Button: press-and-release control on the UI event system. A click needs the pointer to go
 // down on the button and up while it is still over it; moving off, or dragging (which a
 // button inside a scroll view hands on to the scroll view), cancels it. While not interactable
-// the pointer down/up/enter/exit handlers do nothing; drags are always passed on.
+// the pointer down/up/enter/exit handlers do nothing but note a tap, which is refused (a shake,
+// the refusal sound, then OnRefused, whose listeners say why); drags are always passed on.
 //
 // Events: OnImpressed when the press (animation) is done, OnRelease when the release
 // (animation) is done, OnClick after onClickEvent.
@@ -38,6 +39,7 @@ public:
     Engine::Event<> OnImpressed;
     Engine::Event<> OnRelease;
     Engine::Event<> OnClick;
+    Engine::Event<> OnRefused; // a tap on the button while it is not interactable
 
     void ForceClick() { ClickPerformed(); }
     void SetInteractable(bool value);
@@ -66,6 +68,7 @@ private:
     bool interactable = true;
     bool heldDown = false;
     bool mouseOverObject = false;
+    bool refusedDown = false; // the pointer went down while not interactable
 };
 
 } // namespace Framework

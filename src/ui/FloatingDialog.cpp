@@ -1,6 +1,7 @@
 #include "ui/FloatingDialog.h"
 
 #include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/UiTweenUtil.h"
 
@@ -16,13 +17,24 @@ void FloatingDialog::Fields(Engine::FieldVisitor& f) {
     screenMargins.Fields(f);
 }
 
-void FloatingDialog::SetTarget(Engine::Component* followed) { target = followed; }
+void FloatingDialog::SetTarget(Engine::Component* followed) {
+    target = followed;
+    placement.Reset();
+}
+
+void FloatingDialog::SetKeptClear(Engine::Component* other) {
+    keptClear = other;
+    placement.Reset();
+}
 
 void FloatingDialog::LateUpdate() {
     Engine::Component* followed = target.Get();
     Engine::RectTransform* rect = rectTransform.Get();
     if (!followed || !rect || !canvasRectTransform) return;
-    screenMargins.PlaceOver(*canvasRectTransform, *rect, followed->transform()->position());
+    Engine::Component* other = keptClear.Get();
+    const Engine::GameObject* avoided[] = {followed->gameObject(), other ? other->gameObject() : nullptr};
+    screenMargins.PlaceClearOf(*canvasRectTransform, *rect, followed->transform()->position(), avoided, placement,
+                               GetName());
 }
 
 } // namespace Framework

@@ -15,8 +15,11 @@ namespace Framework {
 
 class FloatingDialog : public Dialog {
 public:
+    // Follows `target` from a fresh place (kept clear of the target itself when the margins say so).
     virtual void SetTarget(Engine::Component* target);
     Engine::Component* Target() const { return target.Get(); }
+    // A second object the dialog stays clear of (the player at the building); null for none.
+    void SetKeptClear(Engine::Component* other);
 
     void Fields(Engine::FieldVisitor& f) override;
 
@@ -29,6 +32,8 @@ protected:
     Engine::Ref<Engine::Component> target;
 
 private:
+    Engine::Ref<Engine::Component> keptClear;
+    ClearPlacement placement;
     Engine::Ref<Engine::RectTransform> canvasRectTransform;
     Engine::Ref<Engine::RectTransform> rectTransform;
 };

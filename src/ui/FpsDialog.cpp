@@ -8,9 +8,9 @@
 namespace Framework {
 
 namespace {
-float RealTime(const Engine::Component& c) {
-    const Engine::World* w = c.world();
-    return w ? static_cast<float>(w->time.realtimeSinceStartup) : 0.0f;
+double MachineTime(const Engine::Component& c) {
+    Engine::World* w = c.world();
+    return w ? w->MeasureClock().Seconds() : 0.0;
 }
 } // namespace
 
@@ -21,7 +21,7 @@ void FpsDialog::Fields(Engine::FieldVisitor& f) {
 
 void FpsDialog::OnInit() {
     Close();
-    fpsNextPeriod = RealTime(*this) + fpsMeasurePeriod;
+    RestartPeriod();
 }
 
 // A counter shown again after a while would otherwise first catch up one period per frame
@@ -29,18 +29,28 @@ void FpsDialog::OnInit() {
 void FpsDialog::BeforeOpen() { RestartPeriod(); }
 
 void FpsDialog::RestartPeriod() {
+    double now = MachineTime(*this);
     fpsAccumulator = 0;
-    fpsNextPeriod = RealTime(*this) + fpsMeasurePeriod;
+    fpsNextPeriod = now + fpsMeasurePeriod;
+    frameEnds.assign(1, now); // the opening moment starts the first frame
 }
 
 void FpsDialog::Process(float) {
+    double now = MachineTime(*this);
     ++fpsAccumulator;
-    if (RealTime(*this) > fpsNextPeriod) {
-        currentFps = static_cast<int>(static_cast<float>(fpsAccumulator) / fpsMeasurePeriod);
-        fpsAccumulator = 0;
-        fpsNextPeriod += fpsMeasurePeriod;
-        if (Engine::Text* text = fpsText.Get()) text->SetText(Engine::Format("FPS: {0}", currentFps));
-    }
+    frameEnds.push_back(now);
+    while (frameEnds.size() > 2 && frameEnds.front() < now - MEASURE_WINDOW) frameEnds.pop_front();
+    if (now <= fpsNextPeriod) return;
+    fpsNextPeriod += fpsMeasurePeriod;
+    if (fpsNextPeriod < now) fpsNextPeriod = now + fpsMeasurePeriod; // after a stall: no catching up
+    fpsAccumulator = 0;
+    double span = frameEnds.back() - frameEnds.front();
+    auto frames = static_cast<double>(frameEnds.size() - 1);
+    if (span <= 0.0 || frames <= 0.0) return;
+    currentFps = static_cast<int>(frames / span + 1e-6);
+    currentFrameMs = static_cast<float>(span / frames * 1000.0);
+    if (Engine::Text* text = fpsText.Get())
+        text->SetText(Engine::Format("FPS: {0}\n{1} ms", currentFps, Engine::Format("{0:F1}", currentFrameMs)));
 }
 
 } // namespace Framework

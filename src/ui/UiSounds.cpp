@@ -17,6 +17,10 @@ void PlayButtonClick() {
     if (OrrinAudio::Sounds* sounds = SoundSet()) Play(sounds->buttonClick.Get());
 }
 
+void PlayCantClick() {
+    if (OrrinAudio::Sounds* sounds = SoundSet()) Play(sounds->cantClick.Get());
+}
+
 void PlayUpgradeCompleted() {
     if (OrrinAudio::Sounds* sounds = SoundSet()) Play(sounds->upgradeCompleted.Get());
 }

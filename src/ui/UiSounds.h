@@ -1,5 +1,5 @@
 // The sounds the UI framework plays, in one place: the audio manager's button click and
-// upgrade-completed sounds and a resource's count sound.
+// upgrade-completed sounds, the refused tap's sound and a resource's count sound.
 #pragma once
 
 namespace OrrinAudio {
@@ -10,6 +10,8 @@ namespace Framework::UiSounds {
 
 // The audio manager's `buttonClick`, when the manager and the sound exist.
 void PlayButtonClick();
+// The audio manager's `cantClick` (a refused tap), when the manager and the sound exist.
+void PlayCantClick();
 // The audio manager's `upgradeCompleted`, when the manager and the sound exist.
 void PlayUpgradeCompleted();
 // A sound effect in 2D at volume multiplier 1; nothing for null.

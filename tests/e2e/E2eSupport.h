@@ -169,6 +169,45 @@ inline int Count(const std::vector<Event>& events, const std::string& name) {
     return n;
 }
 
+// ---- building panels ---------------------------------------------------------------------------
+// A panel's place from the game's "Panel <name> <how> at x,y,w,h scale s clear of x,y,w,h ..."
+// log line (screen pixels from the top-left).
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Overlaps(const PixelRect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+
+struct PanelPlace {
+    PixelRect panel;
+    std::vector<PixelRect> clearOf; // the building, then the player
+    float scale = 0;
+};
+
+inline PixelRect ParseRect(const std::string& s) {
+    PixelRect r;
+    std::sscanf(s.c_str(), "%d,%d,%d,%d", &r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+
+// The last place of the panel `name` in `log` before the text `before` (the whole log when it
+// is empty or absent); false when there is none.
+inline bool LastPanelPlace(const std::string& log, const std::string& name, PanelPlace& out,
+                           const std::string& before = {}) {
+    std::string text = log.substr(0, before.empty() ? std::string::npos : log.find(before));
+    std::regex line("Panel " + name + " [a-z]+ at ([-0-9,]+) scale ([0-9.]+)((?: clear of [-0-9,]+)*)");
+    bool found = false;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        out = {ParseRect(m[1]), {}, std::stof(m[2])};
+        std::string rest = m[3];
+        std::regex clear(" clear of ([-0-9,]+)");
+        for (auto c = std::sregex_iterator(rest.begin(), rest.end(), clear); c != std::sregex_iterator(); ++c)
+            out.clearOf.push_back(ParseRect((*c)[1]));
+        found = true;
+    }
+    return found;
+}
+
 // ---- screenshots -----------------------------------------------------------------------------
 struct Shot {
     int w = 0, h = 0;

@@ -20,24 +20,30 @@ void ExpectTreeChopped(const fs::path& data, const std::string& log) {
     EXPECT_NE(DestroyedObjects(save).find(FIRST_TREE_ID), std::string::npos) << save << log;
 }
 
-TEST(JoystickWalk, AMouseDragWalksThePlayerToTheTreeWhichIsChoppedAndBanked) {
-    ScratchDir scratch("scrapwood_e2e_joystick_mouse");
+// Plays `drags` (script actions) for a returning player, then checks the first tree is chopped.
+void DragsChopTheTree(const std::string& scratchName, const std::string& drags, const std::string& mode) {
+    ScratchDir scratch(scratchName);
     const fs::path& dir = scratch.path;
     WriteReturningPlayer(dir / "data", 3);
-    // One straight drag of 300 px up and to the right (screen origin bottom-left) held for
-    // 0.95 s: past the knob's range at once, so the player walks at full speed all the way.
-    Write(dir / "script.json", R"({"actions": [
-  {"t": 2.5, "action": "drag", "from": {"x": 240, "y": 200}, "to": {"x": 355.5, "y": 476.9}, "duration": 0.95},
+    Write(dir / "script.json", R"({"actions": [)" + drags + R"(
   {"t": 11.0, "action": "log", "text": "joystick: done"},
   {"t": 11.0, "action": "quit"}
 ]})");
-    ASSERT_TRUE(RunGame("--headless --fixed-dt 0.016667 --data-dir " + (dir / "data").string() + " --input-script " +
+    ASSERT_TRUE(RunGame(mode + " --fixed-dt 0.016667 --data-dir " + (dir / "data").string() + " --input-script " +
                             (dir / "script.json").string(),
                         dir / "out.txt"))
         << Read(dir / "out.txt");
     std::string log = Read(dir / "out.txt");
     ASSERT_NE(log.find("joystick: done"), std::string::npos) << log;
     ExpectTreeChopped(dir / "data", log);
+}
+
+TEST(JoystickWalk, AMouseDragWalksThePlayerToTheTreeWhichIsChoppedAndBanked) {
+    // One straight drag of 300 px up and to the right (screen origin bottom-left) held for
+    // 0.95 s: past the knob's range at once, so the player walks at full speed all the way.
+    DragsChopTheTree("scrapwood_e2e_joystick_mouse", R"(
+  {"t": 2.5, "action": "drag", "from": {"x": 240, "y": 200}, "to": {"x": 355.5, "y": 476.9}, "duration": 0.95},)",
+                     "--headless");
 }
 
 TEST(JoystickWalk, AFingerInTheWindowShowsTheStickWhereItWentDownAndWalksThePlayer) {
@@ -88,6 +94,16 @@ TEST(JoystickWalk, AFingerInTheWindowShowsTheStickWhereItWentDownAndWalksThePlay
     }
     // The knob left the centre: the centre shows the ring's translucent base, not the white knob.
     EXPECT_LT(h.Brightness(234, 754, 246, 766), h.Brightness(254, 700, 270, 716) - 30.0f);
+}
+
+// In a window the banner ad is shown along the bottom edge: a drag that starts on the banner
+// moves nobody (it would have walked the player west, away from the tree), while a drag that
+// starts high on the screen, over the ground near the top, walks the player to the tree.
+TEST(JoystickWalk, NoDragStartsOnTheBannerAndOneStartsAnywhereOverTheGround) {
+    DragsChopTheTree("scrapwood_e2e_joystick_banner", R"(
+  {"t": 2.0, "action": "drag", "from": {"x": 270, "y": 40}, "to": {"x": 70, "y": 40}, "duration": 1.0},
+  {"t": 3.2, "action": "drag", "from": {"x": 240, "y": 780}, "to": {"x": 297.8, "y": 918.5}, "duration": 0.95},)",
+                     "");
 }
 
 } // namespace

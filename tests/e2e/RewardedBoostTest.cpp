@@ -112,10 +112,11 @@ TEST(RewardedBoost, WarnedInterstitialThenADoubleDamageAdDoublesTheHitsFor120Sec
     // The HUD's red double-damage offer on the right.
     EXPECT_GT(offer.Share(425, 255, 505, 335, DAMAGE_RED, 45), 0.4f);
     // The boost timer under the weapon badge: red while it runs, its pill until the end, gone after.
-    EXPECT_LT(afterInterstitial.Share(20, 195, 160, 240, TIMER_PILL, 30), 0.05f);
+    // (gone: nearly nothing within 12 of the pill's flat colour; the shaded world can come within 30)
+    EXPECT_LT(afterInterstitial.Share(20, 195, 160, 240, TIMER_PILL, 12), 0.05f);
     EXPECT_GT(doubleHit.Share(25, 200, 155, 236, DAMAGE_RED, 45), 0.2f);
     EXPECT_GT(ending.Share(20, 195, 160, 240, TIMER_PILL, 30), 0.2f) << "2 s left";
-    EXPECT_LT(afterBoost.Share(20, 195, 160, 240, TIMER_PILL, 30), 0.05f) << "120 s of game time are over";
+    EXPECT_LT(afterBoost.Share(20, 195, 160, 240, TIMER_PILL, 12), 0.05f) << "120 s of game time are over";
     EXPECT_LT(afterBoost.Share(25, 200, 155, 236, DAMAGE_RED, 45), 0.05f);
 }
 

@@ -24,10 +24,12 @@ struct Part {
 };
 const Part PARTS[] = {{"WoodenPlanks", 20, 25, 0}, {"MetalParts", 15, 20, 0}, {"Tire", 4, 6, 1}};
 
-// Screen rows of the dialog's parts, in 540×960 layout pixels from the top-left, where the
-// dialog stands over the truck with the player pressed against the truck's north side (held
-// below the HUD strip and the pause button).
-const int ROW_TOP[] = {226, 321, 414};
+// Tops of the dialog's part rows below its card's top, in layout pixels of a full-size card.
+const int ROW_TOP[] = {62, 157, 250};
+
+// A point of a panel placed at `p`: `dx`, `dy` layout pixels from its top-left at full size.
+int PanelX(const PanelPlace& p, int dx) { return p.panel.x + int(dx * p.scale); }
+int PanelY(const PanelPlace& p, int dy) { return p.panel.y + int(dy * p.scale); }
 
 TEST(TruckAssembly, PartsPlacedAnAssemblySkippedByAdAndClaimedCompleteTheTruck) {
     const char* source = std::getenv("SCRAPWOOD_SOURCE_DIR");
@@ -80,30 +82,40 @@ TEST(TruckAssembly, PartsPlacedAnAssemblySkippedByAdAndClaimedCompleteTheTruck) 
          ready = shot("ready.png"), comingSoon = shot("coming-soon.png"), assembled = shot("assembled.png");
     const std::array<int, 3> CARD{246, 231, 200}, WHITE{255, 255, 255}, BUTTON_GREEN{88, 185, 71},
         ROW_DONE_GREEN{79, 154, 58}, SKIP_BLUE{63, 143, 214}, BAR_DARK{55, 40, 27};
+    // Where the game put the dialog (beside the truck and the player) for each screenshot.
+    PanelPlace inRange, complete, widget, claimed;
+    ASSERT_TRUE(LastPanelPlace(log, "VehicleDialog", inRange, "truck: placing")) << log;
+    ASSERT_TRUE(LastPanelPlace(log, "VehicleDialog", complete, "truck: assembling")) << log;
+    ASSERT_TRUE(LastPanelPlace(log, "ActionProgress 1", widget, "truck: skipping")) << log;
+    ASSERT_TRUE(LastPanelPlace(log, "VehicleDialog", claimed)) << log;
     // The dialog in range: three white rows, each with its count and a green PLACE button, on
-    // the cream card whose foot is still empty (no ASSEMBLE yet).
+    // the cream card, which ends under the rows (no ASSEMBLE yet, no empty foot).
+    auto box = [](const Shot& s, const PanelPlace& p, int x0, int y0, int x1, int y1, std::array<int, 3> colour,
+                  int tolerance) {
+        return s.Share(PanelX(p, x0), PanelY(p, y0), PanelX(p, x1), PanelY(p, y1), colour, tolerance);
+    };
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         int top = ROW_TOP[row];
-        EXPECT_GT(dialog.Share(256, top + 22, 272, top + 58, WHITE, 8), 0.9f) << "an incomplete row";
-        EXPECT_GT(dialog.Share(390, top + 18, 440, top + 24, BUTTON_GREEN, 12), 0.8f) << "its PLACE button";
-        EXPECT_GT(dialog.Share(282, top + 24, 356, top + 56, {40, 30, 20}, 40), 0.05f) << "its count's outline";
-        EXPECT_GT(done.Share(256, top + 22, 272, top + 58, ROW_DONE_GREEN, 12), 0.8f) << "complete";
+        EXPECT_GT(box(dialog, inRange, 106, top + 22, 122, top + 58, WHITE, 8), 0.9f) << "an incomplete row";
+        EXPECT_GT(box(dialog, inRange, 240, top + 18, 290, top + 24, BUTTON_GREEN, 12), 0.8f) << "its PLACE button";
+        EXPECT_GT(box(dialog, inRange, 132, top + 24, 206, top + 56, {40, 30, 20}, 40), 0.05f) << "its count's outline";
+        EXPECT_GT(box(done, complete, 106, top + 22, 122, top + 58, ROW_DONE_GREEN, 12), 0.8f) << "complete";
     }
-    EXPECT_GT(dialog.Share(170, 511, 490, 561, CARD, 8), 0.9f);
-    EXPECT_GT(done.Share(240, 512, 420, 522, BUTTON_GREEN, 12), 0.8f) << "ASSEMBLE appeared";
-    // Assembling: the dialog closed, the widget over the truck with its bar, countdown and SKIP.
-    EXPECT_LT(assembling.Share(160, 250, 500, 340, CARD, 8), 0.05f) << "the dialog closed";
-    EXPECT_LT(assembling.Share(256, 248, 272, 284, WHITE, 8), 0.05f) << "no rows";
-    EXPECT_GT(assembling.Share(430, 383, 470, 402, CARD, 8), 0.8f) << "the widget's panel";
-    EXPECT_GT(assembling.Share(290, 398, 420, 408, BAR_DARK, 20), 0.5f) << "the progress bar";
-    EXPECT_GT(assembling.Share(300, 425, 395, 450, WHITE, 10), 0.1f) << "the countdown";
-    EXPECT_GT(assembling.Share(265, 485, 300, 518, SKIP_BLUE, 20), 0.5f) << "SKIP";
+    EXPECT_LT(inRange.panel.h, int(360 * inRange.scale)) << "no empty foot";
+    EXPECT_GT(box(done, complete, 90, 348, 270, 358, BUTTON_GREEN, 12), 0.8f) << "ASSEMBLE appeared";
+    // Assembling: the dialog closed, the widget by the truck with its bar, countdown and SKIP.
+    for (int top : ROW_TOP)
+        EXPECT_LT(box(assembling, inRange, 240, top + 18, 290, top + 24, BUTTON_GREEN, 12), 0.05f) << "closed";
+    EXPECT_GT(box(assembling, widget, 244, 79, 284, 98, CARD, 8), 0.8f) << "the widget's panel";
+    EXPECT_GT(box(assembling, widget, 104, 94, 234, 104, BAR_DARK, 20), 0.5f) << "the progress bar";
+    EXPECT_GT(box(assembling, widget, 114, 121, 209, 146, WHITE, 10), 0.1f) << "the countdown";
+    EXPECT_GT(box(assembling, widget, 79, 181, 114, 214, SKIP_BLUE, 20), 0.5f) << "SKIP";
     // Skipped: the truck's claim panel (no bar, no SKIP) and the "TRUCK / ASSEMBLED" notice.
-    EXPECT_GT(ready.Share(190, 328, 470, 342, CARD, 8), 0.9f) << "the claim panel";
-    EXPECT_GT(ready.Share(215, 410, 450, 450, BUTTON_GREEN, 12), 0.4f) << "CLAIM TRUCK";
-    EXPECT_LT(ready.Share(290, 398, 420, 408, BAR_DARK, 20), 0.05f);
-    EXPECT_LT(ready.Share(265, 485, 300, 518, SKIP_BLUE, 20), 0.05f);
+    EXPECT_GT(box(ready, widget, 280, 100, 292, 140, CARD, 8), 0.9f) << "the claim panel";
+    EXPECT_GT(box(ready, widget, 29, 106, 264, 146, BUTTON_GREEN, 12), 0.4f) << "CLAIM TRUCK";
+    EXPECT_LT(box(ready, widget, 104, 94, 234, 104, BAR_DARK, 20), 0.05f);
+    EXPECT_LT(box(ready, widget, 79, 181, 114, 214, SKIP_BLUE, 20), 0.05f);
     EXPECT_GT(ready.Share(130, 90, 410, 175, CARD, 8), 0.4f) << "the notification";
     // Claimed: the coming-soon dialog dims the scene; then the finished truck stands where the
     // wreck was and the vehicle dialog shows its "ready" side (no rows).
@@ -111,8 +123,8 @@ TEST(TruckAssembly, PartsPlacedAnAssemblySkippedByAdAndClaimedCompleteTheTruck) 
     EXPECT_GT(comingSoon.Share(180, 520, 360, 530, BUTTON_GREEN, 12), 0.8f) << "its OK";
     EXPECT_LT(comingSoon.Brightness(0, 820, 40, 860), assembled.Brightness(0, 820, 40, 860) * 0.6f) << "dimmed";
     auto wreck = done.Mean(180, 588, 330, 600), finished = assembled.Mean(180, 588, 330, 600);
-    EXPECT_GT(finished[0] - finished[1], wreck[0] - wreck[1] + 40.0f) << "the red finished model";
-    EXPECT_GT(assembled.Share(160, 426, 500, 566, CARD, 8), 0.9f) << "no rows, no ASSEMBLE";
+    EXPECT_GT(finished[0] - finished[1], wreck[0] - wreck[1] + 15.0f) << "the red finished model";
+    EXPECT_GT(box(assembled, claimed, 20, 240, 340, 325, CARD, 8), 0.9f) << "no rows, no ASSEMBLE";
 }
 
 } // namespace

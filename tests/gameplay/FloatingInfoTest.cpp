@@ -62,6 +62,17 @@ TEST_F(Floating, AHitDuringTheFadeRestoresTheBar) {
     EXPECT_TRUE(bar->gameObject()->activeSelf());
 }
 
+TEST_F(Floating, TheEmptyBarGoesWithTheBreak) {
+    ResourceBehaviour* bush = MakeResource("bush", {-2, 0, 3}, 1, 20);
+    bush->GetHit(HitInfo{1, 10});
+    FloatingHealthbar* bar = bush->floatingHealthbar.Get();
+    ASSERT_NE(bar, nullptr);
+    bush->GetHit(HitInfo{1, 10}); // broken
+    EXPECT_FLOAT_EQ(bar->canvasGroup->alpha(), 0.0f) << "hidden at the breaking hit";
+    Seconds(0.25);
+    EXPECT_FALSE(bar->gameObject()->activeSelf()) << "and freed";
+}
+
 TEST_F(Floating, TheDamageNumberRisesAndIsGoneAfterSixTenths) {
     tree->GetHit(HitInfo{1, 12});
     FloatingDamageInfo* info = infoPool->GetComponentsInChildren<FloatingDamageInfo>(false).at(0);

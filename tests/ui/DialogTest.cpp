@@ -145,29 +145,34 @@ TEST_F(Dialogs, DialogFadesRunOnRealTimeButTheFadeCoverWaitsForTheTimeScale) {
     EXPECT_FALSE(fade->IsActive()) << "it closed itself";
 }
 
-TEST_F(Dialogs, FrameCounterCountsPeriodsOfRealTime) {
+TEST_F(Dialogs, FrameCounterMeasuresTheMachineClockOverTheLastSecond) {
     auto* fps = SpawnComponent<FpsDialog>("Prefabs/UI/FpsDialog");
     ASSERT_NE(fps, nullptr);
     fps->gameObject()->SetActive(true);
+    // The game steps a fixed 1/60 s (a --fixed-dt run) while the machine takes its own time.
+    Engine::FakeClock machine;
+    world->SetMeasureClock(&machine);
     ui->Init();
     EXPECT_FALSE(fps->gameObject()->activeSelf()) << "it starts hidden";
     fps->Open();
     auto* text = UiTest::UiFixture::Find(fps->gameObject(), "Text")->GetComponent<Engine::Text>();
-    auto frame = [&](double dt) {
-        Frames(1, dt);
-        ui->Process(static_cast<float>(dt));
+    auto frame = [&](double machineSeconds) {
+        machine.Advance(machineSeconds);
+        Frames(1, 1.0 / 60.0);
+        ui->Process(1.0f / 60.0f);
     };
-    world->time.timeScale = 0.0f; // real time counts, not game time
-    for (int i = 0; i < 11; ++i)
-        frame(0.017);
-    EXPECT_EQ(text->GetText(), "FPS: --");
-    frame(0.017); // 12 frames in 0.204 s
-    EXPECT_EQ(fps->CurrentFps(), 60);
-    EXPECT_EQ(text->GetText(), "FPS: 60");
-    for (int i = 0; i < 6; ++i)
-        frame(0.0327); // the next period ends 0.2 s after the last one
-    // (0.4002 s in: past it, though not 0.2 s past the frame that closed the first period)
-    EXPECT_EQ(fps->CurrentFps(), 30);
+    for (int i = 0; i < 8; ++i)
+        frame(0.025);
+    EXPECT_EQ(text->GetText(), "FPS: --") << "refreshed after 0.2 s";
+    frame(0.025); // 9 frames of 25 ms: 0.225 s
+    EXPECT_EQ(fps->CurrentFps(), 40);
+    EXPECT_EQ(text->GetText(), "FPS: 40\n25.0 ms");
+    // Slower frames take over as the second goes by: after 1.5 s of 50 ms frames only they count.
+    for (int i = 0; i < 30; ++i)
+        frame(0.05);
+    EXPECT_EQ(fps->CurrentFps(), 20);
+    EXPECT_NEAR(fps->CurrentFrameMilliseconds(), 50.0f, 0.01f);
+    world->SetMeasureClock(nullptr);
 }
 
 TEST_F(Dialogs, PauseDialogAppliesTheSettingsAndStoresThemOnlyOnResume) {

@@ -98,6 +98,10 @@ public:
     IRealtimeClock& RealtimeClock() { return *realtime; }
     IWallClock& WallClock() { return *wall; }
     void SetClocks(IRealtimeClock* realtime, IWallClock* wall);
+    // The machine's own clock, for measuring how fast frames really run: it stays the system's
+    // even when the game runs on a fake clock (--fixed-dt); tests set a clock of their own.
+    IRealtimeClock& MeasureClock() { return measure ? *measure : *machineClock; }
+    void SetMeasureClock(IRealtimeClock* clock) { measure = clock; }
 
     // One frame. The frame's real duration comes from the real-time clock.
     void Frame();
@@ -182,6 +186,8 @@ private:
     static void Remove(std::vector<Component*>& list, int& slot, int& holes);
 
     std::unique_ptr<SystemClock> ownedClock;
+    std::unique_ptr<SystemClock> machineClock = std::make_unique<SystemClock>();
+    IRealtimeClock* measure = nullptr;
     IRealtimeClock* realtime;
     IWallClock* wall;
     double lastRealtime = -1.0;

@@ -98,8 +98,11 @@ TEST_F(Zombies, TwoZombiesSideBySideNeverSelectEachOther) {
     Enemy* b = MakeZombie({0.8f, 0, 0.5f});
     player->transform()->SetPosition({0, 0, 40});
     Frames(3);
-    EXPECT_TRUE(a->GetTargetsInRange(5.0f, false).empty());
-    EXPECT_TRUE(b->GetTargetsInRange(5.0f, false).empty());
+    std::vector<Engine::Ref<Destructable>> found{player};
+    a->GetTargetsInRange(5.0f, false, found);
+    EXPECT_TRUE(found.empty());
+    b->GetTargetsInRange(5.0f, false, found);
+    EXPECT_TRUE(found.empty());
     EXPECT_EQ(a->Target(), nullptr);
     EXPECT_EQ(b->Target(), nullptr);
 }

@@ -51,10 +51,10 @@ void Enemy::SetDestination(const Engine::Vector3& destination) {
 float Enemy::ArrivalDistance() const { return path ? path->stoppingDistance : 0.0f; }
 
 // ---- targets -------------------------------------------------------------------------------
-std::vector<Engine::Ref<Destructable>> Enemy::GetTargetsInRange(float range, bool checkFacing) {
-    std::vector<Engine::Ref<Destructable>> found;
+void Enemy::GetTargetsInRange(float range, bool checkFacing, std::vector<Engine::Ref<Destructable>>& found) {
+    found.clear();
     Engine::Physics* physics = Engine::Physics::Of(this);
-    if (!physics) return found;
+    if (!physics) return;
     const Engine::Vector3 position = transform()->position();
     const Engine::Vector3 forward = transform()->forward();
     physics->OverlapSphere(position, range, overlapBuffer);
@@ -70,7 +70,6 @@ std::vector<Engine::Ref<Destructable>> Enemy::GetTargetsInRange(float range, boo
         found.emplace_back(candidate);
     }
     SortTargetsByLevelThenDistance(found, position);
-    return found;
 }
 
 // ---- every frame ---------------------------------------------------------------------------
@@ -79,7 +78,8 @@ void Enemy::Update() {
     if (!target) {
         PlayerBehaviour* player = PlayerBehaviour::Instance();
         if (player) {
-            for (const auto& seen : GetTargetsInRange(noticeRange, false))
+            GetTargetsInRange(noticeRange, false, seenBuffer);
+            for (const auto& seen : seenBuffer)
                 if (seen.Get() == player) {
                     target = player;
                     break;
@@ -87,7 +87,7 @@ void Enemy::Update() {
         }
     }
     if (Destructable* chased = target.Get()) {
-        targetsInRange = GetTargetsInRange(ArrivalDistance(), true);
+        GetTargetsInRange(ArrivalDistance(), true, targetsInRange);
         const Engine::Vector3 toTarget = chased->transform()->position() - transform()->position();
         if (glm::length(toTarget) <= ArrivalDistance()) {
             if (std::find(targetsInRange.begin(), targetsInRange.end(), chased) != targetsInRange.end()) {
@@ -147,10 +147,11 @@ Engine::Routine Enemy::EndAttackAfter(Engine::Ref<Enemy> self, float seconds) {
 }
 
 void Enemy::DealDamageToTarget() {
-    // Copied: a death on the way may change what is in range.
-    const std::vector<Engine::Ref<Destructable>> hit = targetsInRange;
-    for (const auto& t : hit)
-        if (t) t->TakeDamage(damage);
+    // Copied: a death on the way may change what is in range. Into a kept buffer, read by
+    // index, so a hit dealt from inside a damage callback cannot leave this loop dangling.
+    hitBuffer = targetsInRange;
+    for (std::size_t i = 0; i < hitBuffer.size(); ++i)
+        if (Engine::Ref<Destructable> t = hitBuffer[i]) t->TakeDamage(damage);
 }
 
 // ---- death ---------------------------------------------------------------------------------

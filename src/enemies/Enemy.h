@@ -42,9 +42,10 @@ public:
     bool IsAttacking() const { return isAttacking; }
     const std::vector<Engine::Ref<Destructable>>& TargetsInRange() const { return targetsInRange; }
 
-    // Living Destructables (never zombies, never this one) within `range`, inside the attack cone
-    // when checkFacing, by level then distance.
-    std::vector<Engine::Ref<Destructable>> GetTargetsInRange(float range, bool checkFacing);
+    // Fills `found` with the living Destructables (never zombies, never this one) within `range`,
+    // inside the attack cone when checkFacing, by level then distance. A buffer the caller keeps,
+    // so that the search every frame reuses its storage.
+    void GetTargetsInRange(float range, bool checkFacing, std::vector<Engine::Ref<Destructable>>& found);
     void Die() override;
 
     void Fields(Engine::FieldVisitor& f) override;
@@ -64,6 +65,8 @@ private:
     Engine::Ref<Destructable> target;
     bool isAttacking = false;
     std::vector<Engine::Ref<Destructable>> targetsInRange;
+    std::vector<Engine::Ref<Destructable>> seenBuffer; // the search for the player
+    std::vector<Engine::Ref<Destructable>> hitBuffer;  // the targets of the hit being dealt
     std::vector<Engine::Collider*> overlapBuffer;
     Engine::EventHandle attackHandle = 0;
     Engine::RoutineHandle cooldownRoutine;

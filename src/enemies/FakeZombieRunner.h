@@ -25,7 +25,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    static constexpr double LEG_END_TOLERANCE = 1e-6; // seconds short of a leg's end that count as there
     static Engine::Routine Run(Engine::Ref<FakeZombieRunner> self, std::vector<Engine::Vector3> points);
+    // Puts the runner `progress` (0..1) of the way from start to target, turning it towards where it runs.
+    void StepLeg(const Engine::Vector3& start, const Engine::Vector3& target, const Engine::Vector3& direction,
+                 double progress);
     Engine::RoutineHandle routine;
 };
 

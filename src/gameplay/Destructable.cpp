@@ -61,11 +61,20 @@ void Destructable::Fields(Engine::FieldVisitor& f) {
 }
 
 void SortTargetsByLevelThenDistance(std::vector<Engine::Ref<Destructable>>& targets, const Engine::Vector3& from) {
-    std::stable_sort(targets.begin(), targets.end(), [&from](const Engine::Ref<Destructable>& a, const Engine::Ref<Destructable>& b) {
+    // An insertion sort: stable like std::stable_sort, but without its scratch buffer, since
+    // every attacker sorts its few targets every frame.
+    auto before = [&from](const Engine::Ref<Destructable>& a, const Engine::Ref<Destructable>& b) {
         if (a->Level() != b->Level()) return a->Level() < b->Level();
         return Engine::VectorMath::Distance(a->transform()->position(), from) <
                Engine::VectorMath::Distance(b->transform()->position(), from);
-    });
+    };
+    for (std::size_t i = 1; i < targets.size(); ++i) {
+        Engine::Ref<Destructable> moving = std::move(targets[i]);
+        std::size_t j = i;
+        for (; j > 0 && before(moving, targets[j - 1]); --j)
+            targets[j] = std::move(targets[j - 1]);
+        targets[j] = std::move(moving);
+    }
 }
 
 } // namespace Framework

@@ -12,6 +12,7 @@
 #include "gameplay/ResourceBehaviour.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimationPlayer.h"
+#include "platform/heapcount/HeapCount.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 
@@ -98,8 +99,11 @@ TEST_F(Zombies, TwoZombiesSideBySideNeverSelectEachOther) {
     Enemy* b = MakeZombie({0.8f, 0, 0.5f});
     player->transform()->SetPosition({0, 0, 40});
     Frames(3);
-    EXPECT_TRUE(a->GetTargetsInRange(5.0f, false).empty());
-    EXPECT_TRUE(b->GetTargetsInRange(5.0f, false).empty());
+    std::vector<Engine::Ref<Destructable>> found{player};
+    a->GetTargetsInRange(5.0f, false, found);
+    EXPECT_TRUE(found.empty());
+    b->GetTargetsInRange(5.0f, false, found);
+    EXPECT_TRUE(found.empty());
     EXPECT_EQ(a->Target(), nullptr);
     EXPECT_EQ(b->Target(), nullptr);
 }
@@ -171,6 +175,23 @@ TEST_F(Zombies, RunnerTakesEightSecondsForAFourUnitLegAndComesBack) {
     EXPECT_NEAR(reached, 8.0, 0.1);
     EXPECT_NEAR(back - reached, 8.0, 0.1);
     EXPECT_NEAR(t->position().z, 10.0f, 1e-4f);
+}
+
+// Zombies look for the player among a yard of crates, of several levels, every frame, and a
+// runner turns at the ends of its legs: once warmed up, none of it touches the heap.
+TEST_F(Zombies, WatchingZombiesAndARunnerAllocateNothingPerFrame) {
+    if (!Engine::HeapAllocationsCounted()) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+    for (int i = 0; i < 3; ++i) MakeZombie({i * 2.0f, 0, 0});
+    for (int i = 0; i < 6; ++i) MakeResource("Crate", {i - 2.5f, 0, 2.0f + (i % 2)}, 1 + i % 3);
+    player->transform()->SetPosition({0, 0, 20});
+    auto go = Engine::GameObject::CreateDetached("Runner");
+    auto* runner = go->AddComponent<FakeZombieRunner>();
+    runner->path = {{0, 0, 0}, {0.5f, 0, 0}, {0.5f, 0, 0.5f}}; // legs of 1 s
+    world->Attach(std::move(go));
+    Seconds(3.0);
+    const std::uint64_t before = Engine::HeapAllocationCount();
+    Seconds(6.0); // several legs, both ways
+    EXPECT_EQ(Engine::HeapAllocationCount() - before, 0u);
 }
 
 TEST_F(Zombies, HurtPlayerHealsOutOfCombatAndAtZeroFallsFadesAndWakesAtTheCampWithTheSaveKept) {

@@ -68,11 +68,17 @@ fs::path NewTemp(const std::string& tag) {
 }
 
 // The player's updatables in component order, ticked once per frame as the update service does.
+// Read off the component list in place (those there when the frame's ticks began), so that
+// the allocation tests see the game's frames alone.
 class PlayerTicker : public Engine::Component {
 protected:
     void Update() override {
-        for (Framework::IUpdatable* u : GetComponents<Framework::IUpdatable>())
-            u->Tick();
+        const auto& components = gameObject()->Components();
+        const std::size_t count = components.size();
+        for (std::size_t i = 0; i < count && i < components.size(); ++i) {
+            Engine::Component* c = components[i].get();
+            if (auto* u = dynamic_cast<Framework::IUpdatable*>(c); u && !c->IsDestroyRequested()) u->Tick();
+        }
     }
 };
 

@@ -50,16 +50,15 @@ std::string DataManager::KeyOf(const std::type_info& type) {
 
 bool DataManager::HasKey(const std::string& key) { return HaveStore("look up a record") && store->HasKey(key); }
 
-void DataManager::WriteText(const std::string& key, const std::string& text) {
+void DataManager::WriteText(const std::string& key, std::string&& text) {
     if (!HaveStore("store a record")) return;
-    store->SetString(key, text);
-    store->Save(); // the store has already written through; a failure is logged by it
+    // The store's writer thread makes it durable; the caller's frame does not wait for the disk.
+    store->SetStringOwned(key, std::move(text));
 }
 
 void DataManager::DeleteRawData(const std::string& key) {
     if (!HaveStore("delete a record") || !store->HasKey(key)) return;
     store->DeleteKey(key);
-    store->Save();
 }
 
 std::string DataManager::EDITOR_SAVE_PATH() { return store ? store->folder() : std::string("Saves"); }

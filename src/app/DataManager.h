@@ -1,6 +1,7 @@
 // The save store: records as indented JSON in the engine's preference store, one key per record
 // type (the type's simple name: "GameSaveData", "SettingsSaveData"), and one live instance per
-// record type in a registry. Every store writes the whole record and flushes before it returns.
+// record type in a registry. Every store hands the whole record to the preference store, which
+// makes it durable off the main thread (see PlayerPrefs.h).
 //
 // Unreadable stored text never costs the player the text: a record that is not JSON (or not an
 // object) is kept under "<key>.corrupt-<yyyymmdd-hhmmss>" and a fresh record is used; a record
@@ -72,7 +73,7 @@ public:
         WriteText(KeyOf(type), Engine::Json::ToText(data, 2));
     }
     template <class T> static void DeleteData() { DeleteRawData(KeyOf(typeid(T))); }
-    // Deletes and flushes when the key is stored; otherwise touches nothing.
+    // Deletes when the key is stored; otherwise touches nothing.
     static void DeleteRawData(const std::string& key);
 
     // <data folder>/Saves/<key>.json: where the store keeps a key.
@@ -88,7 +89,7 @@ public:
 
 private:
     static bool HasKey(const std::string& key);
-    static void WriteText(const std::string& key, const std::string& text);
+    static void WriteText(const std::string& key, std::string&& text);
     static void LoadInto(const std::string& key, const Engine::Json::FieldsFunction& fields);
     static std::string KeepAside(const std::string& key, const std::string& text);
 

@@ -19,6 +19,7 @@
 #include "gameplay/PlayerBehaviour.h"
 #include "gameplay/PlayerLookPoint.h"
 #include "gameplay/PoolableVfx.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "gameplay/ResourceBehaviour.h"
 #include "gameplay/TooLowLevelFloatingInfo.h"
 #include "gameplay/WeaponSystem.h"
@@ -202,6 +203,8 @@ Fixture::~Fixture() {
 }
 
 std::string Fixture::StoredGame() const {
+    // What is on the disk: the store's writer thread finishes its queue first.
+    if (Engine::PlayerPrefs* store = Framework::DataManager::Store()) store->Save();
     std::ifstream in(data / "Saves" / "GameSaveData.json", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

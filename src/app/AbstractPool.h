@@ -46,6 +46,15 @@ private:
     std::size_t count = 0;
 };
 
+// Drops `item` from a list of items handed out (the pools that watch their items' return).
+template <class T> void ForgetTaken(std::vector<Engine::Ref<T>>& taken, T* item) {
+    for (auto it = taken.begin(); it != taken.end(); ++it)
+        if (it->Get() == item) {
+            taken.erase(it);
+            return;
+        }
+}
+
 template <class T> class AbstractPool {
 public:
     virtual ~AbstractPool() = default;

@@ -6,7 +6,7 @@
 #include "app/DatabaseConfig.h"
 #include "app/ResourceConfig.h"
 #include "app/Scene.h"
-#include "gameplay/WeaponConfig.h"
+#include "app/WeaponConfig.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tween.h"

@@ -8,13 +8,14 @@
 #include "app/DecorationConfig.h"
 #include "app/GameObjectPool.h"
 #include "app/HapticsDb.h"
-#include "app/Installers.h"
+#include "app/PoolableVfx.h"
 #include "app/ResourceConfig.h"
+#include "app/Scene.h"
 #include "app/SceneChangeService.h"
-#include "app/SceneKinds.h"
 #include "app/ScenePools.h"
 #include "app/UpdatableGameObject.h"
 #include "app/UpdateService.h"
+#include "app/WeaponConfig.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/inject/Inject.h"
 
@@ -27,10 +28,6 @@ void RegisterAppTypes() {
     r.Register<App>("Framework::App");
     r.Register<CoroutineManager>("Framework::CoroutineManager");
     r.Register<Scene>("Framework::Scene");
-    r.Register<Intro>("Framework::Intro");
-    r.Register<Game>("Framework::Game");
-    r.Register<CampScene>("Framework::CampScene");
-    r.Register<DrivingGame>("Framework::DrivingGame");
     r.Register<UpdatableGameObject>("Framework::UpdatableGameObject");
 
     r.Register<DatabaseConfig>("Framework::DatabaseConfig");
@@ -39,18 +36,15 @@ void RegisterAppTypes() {
     r.Register<DecorationConfig>("Framework::DecorationConfig");
     r.Register<HapticsDb>("Framework::HapticsDb");
     r.Register<AudioDB>("Framework::AudioDB");
+    r.Register<WeaponConfig>("Framework::WeaponConfig");
+    r.Register<WeaponUpgradeConfig>("Framework::WeaponUpgradeConfig");
 
     r.Register<GameObjectPool>("Framework::GameObjectPool");
     r.Register<VfxPool>("Framework::VfxPool");
     r.Register<FloatingInfoPool>("Framework::FloatingInfoPool");
-
-    using namespace Framework::Installers;
-    r.Register<BootstrapMonoInstaller>("Framework::Installers::BootstrapMonoInstaller");
-    r.Register<IntroSceneMonoInstaller>("Framework::Installers::IntroSceneMonoInstaller");
-    r.Register<GameSceneMonoInstaller>("Framework::Installers::GameSceneMonoInstaller");
-    r.Register<CampHubSceneMonoInstaller>("Framework::Installers::CampHubSceneMonoInstaller");
-    r.Register<CarGameplaySceneMonoInstaller>("Framework::Installers::CarGameplaySceneMonoInstaller");
-    r.Register<CarGameplayLocationMonoInstaller>("Framework::Installers::CarGameplayLocationMonoInstaller");
+    r.Register<PoolableVfx>("Framework::PoolableVfx");
+    r.Register<HitSparkVfx>("Framework::HitSparkVfx");
+    r.Register<LootDropVfx>("Framework::LootDropVfx");
 
     Engine::Inject::Register<Scene>(&Scene::Construct);
     Engine::Inject::Register<UpdatableGameObject>(&UpdatableGameObject::Construct);

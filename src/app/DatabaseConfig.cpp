@@ -3,8 +3,7 @@
 #include "app/DecorationConfig.h"
 #include "app/HapticsDb.h"
 #include "app/ResourceConfig.h"
-#include "gameplay/ResourceBehaviour.h"
-#include "gameplay/WeaponConfig.h"
+#include "app/WeaponConfig.h"
 #include "platform/core/Fields.h"
 #include "platform/render/Sprite.h"
 
@@ -13,12 +12,12 @@
 namespace Framework {
 
 Engine::Sprite* DestructibleData::Icon() const {
-    ResourceBehaviour* prefab = destructiblePrefab.Get();
+    IDestructibleKind* prefab = destructiblePrefab.Get();
     return prefab ? prefab->Icon() : nullptr;
 }
 
 int DestructibleData::Level() const {
-    ResourceBehaviour* prefab = destructiblePrefab.Get();
+    IDestructibleKind* prefab = destructiblePrefab.Get();
     return prefab ? prefab->Level() : 0;
 }
 

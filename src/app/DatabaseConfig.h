@@ -2,6 +2,7 @@
 // the shared decoration, haptics and audio assets.
 #pragma once
 
+#include "app/IDestructibleKind.h"
 #include "platform/core/Asset.h"
 
 #include <string>
@@ -16,14 +17,13 @@ namespace Framework {
 class AudioDB;
 class DecorationConfig;
 class HapticsDb;
-class ResourceBehaviour;
 class ResourceConfig;
 class WeaponConfig;
 
 // One kind of destructible world object, for the weapon information screens.
 struct DestructibleData {
     std::string name = "New Destructible";
-    Engine::Ref<ResourceBehaviour> destructiblePrefab;
+    Engine::Ref<IDestructibleKind> destructiblePrefab; // the kind's resource-object template
 
     Engine::Sprite* Icon() const; // the template's objectIcon
     int Level() const;            // the template's level; 0 without a template

@@ -1,11 +1,9 @@
 #include "app/Helper.h"
 
-#include "app/ResourceConfig.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
-#include "publisher/Pallix.h"
 
 namespace Framework {
 
@@ -20,14 +18,6 @@ Engine::Vector2 Helper::ConvertWorldPositionToCanvasPosition(const Engine::RectT
     Engine::Vector3 viewport = camera->WorldToViewportPoint(worldPosition);
     Engine::Rect rect = canvasRect->rect();
     return {viewport.x * rect.width - rect.width * 0.5f, viewport.y * rect.height - rect.height * 0.5f};
-}
-
-int Helper::GetResourceConversionRatio(const ResourceConfig* convertFrom) {
-    const auto& config = PallixSpace::Pallix::remoteConfig();
-    if (convertFrom && convertFrom->key == "Wood") return config.convertWoodToWoodenPlanksRatio;
-    if (convertFrom && convertFrom->key == "Metal") return config.convertMetalToMetalPartsRatio;
-    Engine::Log::Error("No key found");
-    return 0;
 }
 
 } // namespace Framework

@@ -1,7 +1,7 @@
 #include "app/ResourceConfig.h"
 
+#include "app/PoolableVfx.h"
 #include "audio/SoundEffect.h"
-#include "gameplay/PoolableVfx.h"
 #include "platform/core/Fields.h"
 #include "platform/render/Sprite.h"
 

@@ -2,11 +2,11 @@
 
 #include "app/App.h"
 #include "app/Async.h"
+#include "app/IDialogManager.h"
 #include "app/SceneChangeService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/tween/TweenManager.h"
-#include "ui/UIManager.h"
 
 namespace Framework {
 
@@ -14,14 +14,14 @@ using Infrastructure::Services::ISceneChangeService;
 
 void Scene::Construct(ISceneChangeService* service) { sceneChangeService = service; }
 
-UIManager* Scene::Dialogs() const {
-    UIManager* ui = UIManager::Instance();
+IDialogManager* Scene::Dialogs() const {
+    IDialogManager* ui = IDialogManager::Current();
     if (!ui) Engine::Log::Error("Scene " + GetName() + ": the scene has no UIManager", this);
     return ui;
 }
 
 void Scene::Init() {
-    if (UIManager* ui = Dialogs()) ui->Init();
+    if (IDialogManager* ui = Dialogs()) ui->Init();
 
     Engine::Ref<Scene> self(this);
     LeavePauseEvent();
@@ -45,7 +45,7 @@ void Scene::Ready(Engine::Action done) {
 
 void Scene::Process(float delta) {
     if (sceneChangeService && sceneChangeService->ChangingScene()) return;
-    if (UIManager* ui = UIManager::Instance()) ui->Process(delta);
+    if (IDialogManager* ui = IDialogManager::Current()) ui->Process(delta);
 }
 
 void Scene::OnSceneChangeStarted() {

@@ -14,7 +14,7 @@ namespace Framework {
 namespace Infrastructure::Services {
 class ISceneChangeService;
 }
-class UIManager;
+class IDialogManager;
 
 class Scene : public Engine::Component {
 public:
@@ -42,7 +42,7 @@ protected:
     void OnDestroy() override;
 
     // The scene's dialog manager; null (with an error line) when the scene has none.
-    UIManager* Dialogs() const;
+    IDialogManager* Dialogs() const;
 
     Infrastructure::Services::ISceneChangeService* sceneChangeService = nullptr; // the scene container's
 

@@ -1,7 +1,6 @@
 // Sections: instance and life · effect sources · music · scene music
 #include "audio/AudioManager.h"
 
-#include "app/App.h"
 #include "audio/SoundEffect.h"
 #include "audio/Sounds.h"
 #include "platform/audio/AudioClip.h"
@@ -61,6 +60,8 @@ void AudioManager::Fields(Engine::FieldVisitor& f) {
     f("music", music);
     f("carScene", carScene);
     f("gameScene", gameScene);
+    f("carSceneIndex", carSceneIndex);
+    f("firstGameSceneIndex", firstGameSceneIndex);
     f("sfx", sfx);
     f("hapticPatterns", hapticPatterns);
     f("soundVolume", soundVolume);
@@ -307,13 +308,12 @@ void AudioManager::ChooseSceneMusic(int buildIndex) {
         float cutoff = sounds->Parameter(Sounds::MUFFLE_FREQ, Sounds::OPEN_HZ);
         if (cutoff < Sounds::OPEN_HZ && sounds->mixer) sounds->mixer->SetFloat(Sounds::MUFFLE_FREQ, Sounds::OPEN_HZ);
     }
-    // The build list puts the driving level at 1 and the on-foot levels after it; the intro
-    // keeps whatever plays.
-    bool driving = buildIndex == Framework::App::CAR_SCENE;
+    // The intro keeps whatever plays.
+    bool driving = buildIndex == carSceneIndex;
     Engine::AudioClip* wanted = nullptr;
     if (driving)
         wanted = carScene.Get();
-    else if (buildIndex >= Framework::App::GAME_SCENE)
+    else if (buildIndex >= firstGameSceneIndex)
         wanted = gameScene.Get();
     Engine::AudioSource* m = music.Get();
     if (!wanted || !m) return;

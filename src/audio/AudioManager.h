@@ -44,7 +44,11 @@ public:
     Engine::Ref<Engine::AudioSource> music;   // the music player
     Engine::Ref<Engine::AudioClip> carScene;  // music of the driving levels
     Engine::Ref<Engine::AudioClip> gameScene; // music of the on-foot levels
-    Engine::Ref<Sounds> sfx;                  // the named sound set
+    // Build-list positions that choose the music: the driving level, and the first on-foot level
+    // (it and every later one play gameScene). Content, like the build list itself.
+    int carSceneIndex = 1;
+    int firstGameSceneIndex = 2;
+    Engine::Ref<Sounds> sfx; // the named sound set
     // The feel of the haptic presets on this platform; applied once at start (optional).
     Engine::Ref<Engine::HapticPatternSet> hapticPatterns;
 
@@ -99,8 +103,8 @@ public:
     void ChangeMusic(float duration, float fade, Engine::AudioClip* clip);
     bool IsMusicMuted() const;
     // Done whenever a scene becomes active (after giving the main camera an audio listener
-    // when the scene has none): the driving level (build index 1) plays carScene,
-    // the on-foot levels (2 and later) gameScene, unless that clip already plays; the intro
+    // when the scene has none): the driving level (carSceneIndex) plays carScene, the on-foot
+    // levels (firstGameSceneIndex and later) gameScene, unless that clip already plays; the intro
     // keeps what plays. Also opens the music's low-pass when a scene change cut a muffle short.
     void ChooseSceneMusic(int buildIndex);
     Sounds* Sfx() const { return sfx.Get(); }

@@ -2,11 +2,11 @@
 
 #include "app/App.h"
 #include "app/ResourceConfig.h"
+#include "app/WeaponConfig.h"
 #include "camp/CampBehaviour.h"
 #include "camp/ResourceConverterBehaviour.h"
 #include "camp/VehicleBehaviour.h"
 #include "camp/WaypointRequests.h"
-#include "gameplay/WeaponConfig.h"
 #include "gameplay/WeaponSystem.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Format.h"

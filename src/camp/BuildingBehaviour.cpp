@@ -7,13 +7,13 @@
 #include "gameplay/MaterialController.h"
 #include "gameplay/PlayerBehaviour.h"
 #include "gameplay/WeaponSystem.h"
+#include "hud/ActionCompletedNotificationDialog.h"
+#include "platform/content/Guid.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Sprite.h"
-#include "platform/content/Guid.h"
-#include "ui/ActionCompletedNotificationDialog.h"
 #include "ui/FloatingDialog.h"
 #include "ui/UIManager.h"
 #include "ui/WorldSpaceDialog.h"
@@ -123,7 +123,7 @@ void BuildingBehaviour::MarkCompleted(ActionData& actionData, int durationSecond
 void BuildingBehaviour::ShowProgressWidget() {
     UIManager* ui = UIManager::Instance();
     WorldSpaceDialog* dialog = ui ? ui->GetDialog<WorldSpaceDialog>() : nullptr;
-    if (dialog) dialog->ShowActionProgressInfo(this);
+    if (dialog) dialog->Show<ActionProgressFloatingInfo>(this);
 }
 
 void BuildingBehaviour::EnqueueCompletedNotification(Engine::Sprite* sprite, const std::string& title,

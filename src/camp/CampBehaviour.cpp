@@ -2,13 +2,13 @@
 
 #include "app/App.h"
 #include "app/ResourceConfig.h"
-#include "camp/CampLedger.h"
-#include "gameplay/WeaponConfig.h"
+#include "app/ResourceLedger.h"
+#include "app/WeaponConfig.h"
 #include "gameplay/WeaponSystem.h"
+#include "hud/GameplayDialog.h"
 #include "platform/core/Log.h"
 #include "platform/routines/RoutineScheduler.h"
 #include "ui/FloatingDialog.h"
-#include "ui/GameplayDialog.h"
 #include "ui/UIManager.h"
 
 namespace Framework {
@@ -93,7 +93,7 @@ void CampBehaviour::StartUpgrade(const WeaponActionData& record) {
     WeaponUpgradeConfig* config = GetWeaponNextLevelConfig(record.weaponId);
     if (!config || !App::gameSaveData) return;
     for (const UpgradeResources& cost : config->upgradeResources)
-        if (cost.resource) CampLedger::Spend(cost.resource->key, cost.amount);
+        if (cost.resource) ResourceLedger::Spend(cost.resource->key, cost.amount);
     App::gameSaveData->weaponUpgrades.push_back(record);
     App::SaveGame();
     attached = true;

@@ -12,6 +12,8 @@
 #include "camp/VehicleBehaviour.h"
 #include "camp/VehicleDialog.h"
 #include "camp/VehicleItem.h"
+#include "camp/WeaponUpgradeDialog.h"
+#include "camp/WeaponUpgradedNotificationDialog.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace Framework {
@@ -31,6 +33,8 @@ void RegisterCampTypes() {
     r.Register<VehicleDialog>("Framework::VehicleDialog");
     r.Register<VehicleItem>("Framework::VehicleItem");
     r.Register<ActionProgressFloatingInfo>("Framework::ActionProgressFloatingInfo");
+    r.Register<WeaponUpgradeDialog>("Framework::WeaponUpgradeDialog");
+    r.Register<WeaponUpgradedNotificationDialog>("Framework::WeaponUpgradedNotificationDialog");
 }
 
 } // namespace Framework

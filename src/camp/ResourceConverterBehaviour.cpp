@@ -4,13 +4,14 @@
 #include "app/Async.h"
 #include "app/Helper.h"
 #include "app/ResourceConfig.h"
-#include "camp/CampLedger.h"
+#include "app/ResourceLedger.h"
+#include "camp/ConversionRatio.h"
 #include "camp/ResourceConverterWidget.h"
+#include "hud/GameplayDialog.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "publisher/Pallix.h"
-#include "ui/GameplayDialog.h"
 #include "ui/UIManager.h"
 #include "ui/WorldSpaceDialog.h"
 
@@ -61,7 +62,7 @@ void ResourceConverterBehaviour::ProcessActionDialogState() {
     if (!ConvertionData() && !resourceConverterWidget && near) {
         UIManager* ui = UIManager::Instance();
         WorldSpaceDialog* dialog = ui && ui->IsInitialized() ? ui->GetDialog<WorldSpaceDialog>() : nullptr;
-        if (dialog) resourceConverterWidget = dialog->ShowConverterInfo(this);
+        if (dialog) resourceConverterWidget = dialog->Show<ResourceConverterWidget>(this);
     } else if (!near && resourceConverterWidget) {
         DetachWidget();
     }
@@ -75,7 +76,7 @@ void ResourceConverterBehaviour::DetachWidget() {
 bool ResourceConverterBehaviour::CanPerformAction() {
     ResourceConverterWidget* widget = resourceConverterWidget.Get();
     if (!widget || !convertFrom) return false;
-    return CampLedger::Amount(convertFrom->key) >= widget->ConvertAmount();
+    return ResourceLedger::Amount(convertFrom->key) >= widget->ConvertAmount();
 }
 
 void ResourceConverterBehaviour::StartAction() {
@@ -89,7 +90,7 @@ void ResourceConverterBehaviour::StartAction() {
     record.convertResourceKey = convertFrom->key;
     record.amount = n;
     actionDuration = GetConversionDuration(n);
-    CampLedger::Spend(convertFrom->key, n);
+    ResourceLedger::Spend(convertFrom->key, n);
     App::gameSaveData->resourceConversionData.push_back(record);
     App::SaveGame();
     attached = true;
@@ -114,10 +115,10 @@ void ResourceConverterBehaviour::FinishAction() {
         return;
     }
     BuildingBehaviour::FinishAction();
-    int ratio = Helper::GetResourceConversionRatio(convertFrom.Get());
+    int ratio = GetResourceConversionRatio(convertFrom.Get());
     int out = ratio > 0 ? record->amount / ratio : 0;
     std::string key = convertTo ? convertTo->key : std::string();
-    if (out > 0 && !key.empty()) CampLedger::Gain(key, out);
+    if (out > 0 && !key.empty()) ResourceLedger::Gain(key, out);
     auto& list = App::gameSaveData->resourceConversionData;
     list.erase(list.begin() + (record - list.data()));
     App::SaveGame();

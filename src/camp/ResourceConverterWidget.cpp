@@ -5,8 +5,10 @@
 #include "app/DatabaseConfig.h"
 #include "app/DecorationConfig.h"
 #include "app/Helper.h"
+#include "app/LiveResources.h"
 #include "app/ResourceConfig.h"
-#include "camp/CampLedger.h"
+#include "app/ResourceLedger.h"
+#include "camp/ConversionRatio.h"
 #include "camp/ResourceConverterBehaviour.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
@@ -15,7 +17,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "ui/Button.h"
-#include "ui/LiveResources.h"
 #include "ui/UiTweenUtil.h"
 
 #include <cmath>
@@ -76,9 +77,9 @@ void ResourceConverterWidget::Setup(ResourceConverterBehaviour* converter) {
 }
 
 void ResourceConverterWidget::UpdateResourceConversion(float f) {
-    int ratio = Helper::GetResourceConversionRatio(fromConfig.Get());
+    int ratio = GetResourceConversionRatio(fromConfig.Get());
     if (ratio == 0 || !fromConfig) return;
-    int have = CampLedger::Amount(fromConfig->key);
+    int have = ResourceLedger::Amount(fromConfig->key);
     if (DatabaseConfig* db = AppBase::Database(); db && db->decorationConfig && fromText)
         fromText->SetColor(have >= ratio ? db->decorationConfig->white : db->decorationConfig->red);
     int d = static_cast<int>(std::floor(static_cast<float>(have / ratio) * f));

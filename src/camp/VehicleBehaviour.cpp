@@ -3,11 +3,12 @@
 #include "app/App.h"
 #include "app/Async.h"
 #include "app/ResourceConfig.h"
+#include "app/ResourceLedger.h"
+#include "app/WeaponConfig.h"
 #include "camp/BikePartConfig.h"
-#include "camp/CampLedger.h"
 #include "camp/VehicleDialog.h"
 #include "camp/VehicleItem.h"
-#include "gameplay/WeaponConfig.h"
+#include "hud/GameplayDialog.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -16,7 +17,6 @@
 #include "platform/render/Sprite.h"
 #include "platform/routines/RoutineScheduler.h"
 #include "ui/CommingSoonDialog.h"
-#include "ui/GameplayDialog.h"
 #include "ui/UIManager.h"
 
 namespace Framework {
@@ -114,7 +114,7 @@ float VehicleBehaviour::ItemCollectionProgress() {
 }
 
 bool VehicleBehaviour::HaveResourcesToPlace(const std::string& key) {
-    if (CampLedger::Amount(key) <= 0) return false;
+    if (ResourceLedger::Amount(key) <= 0) return false;
     for (const auto& part : requiredItems)
         if (part && part->resource && part->resource->key == key && part->requiredAmount - Placed(key) > 0) return true;
     return false;
@@ -125,11 +125,11 @@ void VehicleBehaviour::PlaceResources(const std::string& key, Engine::Action onC
     std::vector<ResourceInfo>& collected = CollectedResources();
     for (const auto& part : requiredItems) {
         if (!part || !part->resource || part->resource->key != key) continue;
-        int have = CampLedger::Amount(key);
+        int have = ResourceLedger::Amount(key);
         int n = part->requiredAmount - Placed(key);
         if (n > have) n = have;
         if (n <= 0) continue;
-        if (!CampLedger::Spend(key, n)) continue;
+        if (!ResourceLedger::Spend(key, n)) continue;
         for (ResourceInfo& info : collected)
             if (info.Key == key) {
                 info.Amount += n;

@@ -47,7 +47,7 @@ void VehicleDialog::ActionButtonClick() {
     if (vehicle && vehicle->CanPerformAction()) vehicle->StartAction();
 }
 
-void VehicleDialog::SetTarget(BuildingBehaviour* building) {
+void VehicleDialog::SetTarget(Engine::Component* building) {
     FloatingDialog::SetTarget(building);
     Unfollow();
     VehicleBehaviour* vehicle = vehicleBehaviour();

@@ -29,7 +29,7 @@ public:
     Button* ActionButton() const { return actionButton.Get(); }
 
     // Remembers the vehicle, follows its placements and rebuilds the rows.
-    void SetTarget(BuildingBehaviour* target) override;
+    void SetTarget(Engine::Component* target) override;
     // Shows the assemble button (its appear clip after `delay` seconds) once every part is in.
     void UpdateActionButton(float delay);
     // Starts the assembly when the vehicle allows it.

@@ -31,7 +31,7 @@ void BreakableObjectCell::Setup(const DestructibleData* data, bool allowNewTag, 
     gameObject()->SetActive(true);
     if (objectImage) objectImage->SetSprite(data->Icon());
     if (resourceIcon) {
-        ResourceBehaviour* kind = data->destructiblePrefab.Get();
+        auto* kind = dynamic_cast<ResourceBehaviour*>(data->destructiblePrefab.Get());
         ResourceConfig* resource = kind ? kind->resourceConfig.Get() : nullptr;
         resourceIcon->SetSprite(resource ? resource->sprite.Get() : nullptr);
     }

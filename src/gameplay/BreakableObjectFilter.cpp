@@ -14,7 +14,7 @@ std::vector<const DestructibleData*> DistinctByIcon(const std::vector<Destructib
     std::vector<const DestructibleData*> out;
     std::vector<ResourceBehaviour*> listed;
     for (const DestructibleData& kind : kinds) {
-        ResourceBehaviour* prefab = kind.destructiblePrefab.Get();
+        auto* prefab = dynamic_cast<ResourceBehaviour*>(kind.destructiblePrefab.Get());
         if (prefab && prefab->IsDuplicate(listed)) continue;
         listed.push_back(prefab);
         out.push_back(&kind);

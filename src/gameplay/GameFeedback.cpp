@@ -7,15 +7,15 @@
 #include "audio/AudioManager.h"
 #include "audio/SoundEffect.h"
 #include "audio/Sounds.h"
-#include "driving/CameraBehaviour.h"
+#include "cameras/CameraBehaviour.h"
 #include "gameplay/FloatingDamageInfo.h"
 #include "gameplay/FloatingHealthbar.h"
+#include "gameplay/ICurrencyFlights.h"
 #include "gameplay/TooLowLevelFloatingInfo.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
-#include "ui/GameplayDialog.h"
 #include "ui/UIManager.h"
 #include "ui/WorldDialog.h"
 
@@ -31,21 +31,21 @@ WorldDialog* FindWorldDialog() {
 
 FloatingHealthbar* ShowHealthbar(Destructable* destructable, bool followTarget) {
     WorldDialog* dialog = FindWorldDialog();
-    return dialog ? dialog->ShowHealthbar(destructable, followTarget) : nullptr;
+    return dialog ? dialog->Show<FloatingHealthbar>(destructable, followTarget) : nullptr;
 }
 
 TooLowLevelFloatingInfo* ShowTooLowLevelInfo(int requiredLevel, Destructable* destructable) {
     WorldDialog* dialog = FindWorldDialog();
-    return dialog ? dialog->ShowTooLowLevelInfo(requiredLevel, destructable) : nullptr;
+    return dialog ? dialog->Show<TooLowLevelFloatingInfo>(requiredLevel, destructable) : nullptr;
 }
 
 void ShowDamageText(int amount, Engine::Transform* transform) {
-    if (WorldDialog* dialog = FindWorldDialog()) dialog->ShowDamageText(amount, transform);
+    if (WorldDialog* dialog = FindWorldDialog()) dialog->Show<FloatingDamageInfo>(amount, transform);
 }
 
 void FlyToHud(const Engine::Vector3& worldPosition, const std::string& key, float duration, Engine::Action onArrived) {
     UIManager* ui = UIManager::Instance();
-    GameplayDialog* hud = ui ? ui->GetDialog<GameplayDialog>() : nullptr;
+    ICurrencyFlights* hud = ui ? ui->FindDialogAs<ICurrencyFlights>() : nullptr;
     if (!hud) {
         // Nothing to fly to: the unit still counts.
         if (onArrived) onArrived();

@@ -1,42 +1,37 @@
 #include "gameplay/GameplayTypes.h"
 
-#include "app/Factories.h"
-#include "app/QueuePools.h"
 #include "app/ScenePools.h"
-#include "driving/CameraBehaviour.h"
 #include "gameplay/AnimationEvents.h"
 #include "gameplay/Destructable.h"
 #include "gameplay/FloatingDamageInfo.h"
 #include "gameplay/FloatingHealthbar.h"
 #include "gameplay/FloatingJoystick.h"
+#include "gameplay/GameplayFactories.h"
 #include "gameplay/InputSystem.h"
 #include "gameplay/LootDrop.h"
+#include "gameplay/LootDropPool.h"
 #include "gameplay/LootResource.h"
 #include "gameplay/MaterialController.h"
 #include "gameplay/Movement.h"
 #include "gameplay/PlayerAnimationBehaviour.h"
 #include "gameplay/PlayerBehaviour.h"
 #include "gameplay/PlayerLookPoint.h"
-#include "gameplay/PoolableVfx.h"
 #include "gameplay/ResourceBehaviour.h"
 #include "gameplay/ResourceRespawner.h"
 #include "gameplay/SpawnPoint.h"
 #include "gameplay/TooLowLevelFloatingInfo.h"
-#include "gameplay/WeaponConfig.h"
 #include "gameplay/WeaponDialogTypes.h"
 #include "gameplay/WeaponSystem.h"
 #include "gameplay/WeaponUpgradeAnimEvents.h"
 #include "gameplay/WeaponVisual.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/inject/Inject.h"
-#include "publisher/BoostsService.h"
+#include "publisher/game/BoostsService.h"
 
 namespace Framework {
 
 void RegisterGameplayTypes() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<WeaponConfig>("Framework::WeaponConfig");
-    r.Register<WeaponUpgradeConfig>("Framework::WeaponUpgradeConfig");
     r.Register<Destructable>("Framework::Destructable");
     r.Register<EnemyBehaviour>("Framework::EnemyBehaviour");
     r.Register<ResourceBehaviour>("Framework::ResourceBehaviour");
@@ -50,9 +45,6 @@ void RegisterGameplayTypes() {
     r.Register<SpawnPoint>("Framework::SpawnPoint");
     r.Register<LootDrop>("Framework::LootDrop");
     r.Register<LootResource>("Framework::LootResource");
-    r.Register<PoolableVfx>("Framework::PoolableVfx");
-    r.Register<HitSparkVfx>("Framework::HitSparkVfx");
-    r.Register<LootDropVfx>("Framework::LootDropVfx");
     r.Register<InputSystem>("Framework::InputSystem");
     r.Register<FloatingJoystick>("Framework::FloatingJoystick");
     r.Register<WeaponSystem>("Framework::WeaponSystem");
@@ -62,8 +54,6 @@ void RegisterGameplayTypes() {
     r.Register<FloatingDamageInfo>("Framework::FloatingDamageInfo");
     r.Register<TooLowLevelFloatingInfo>("Framework::TooLowLevelFloatingInfo");
     RegisterWeaponDialogTypes();
-    // The camera rig lives with the driving code but the on-foot player needs it first.
-    RegisterCameraTypes();
 
     Engine::Inject::Register<SpawnPoint>(&SpawnPoint::Construct);
     Engine::Inject::Register<LootDrop>(&LootDrop::Construct);

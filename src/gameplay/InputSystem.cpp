@@ -4,6 +4,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "ui/JoystickDialog.h"
 
 namespace Framework {
 namespace {
@@ -19,8 +20,19 @@ bool InputIsIdle() {
 
 void InputSystem::Awake() { current = this; }
 
+void InputSystem::Start() {
+    JoystickDialog* dialog = FindObjectOfType<JoystickDialog>(true);
+    if (!dialog) return;
+    joystickDialog = dialog;
+    Engine::Ref<InputSystem> self(this);
+    dialogCloseHandle = dialog->OnBeforeClose.Add([self] {
+        if (self) self->ResetInput();
+    });
+}
+
 void InputSystem::OnDestroy() {
     if (current.Get() == this) current = nullptr;
+    if (JoystickDialog* dialog = joystickDialog.Get()) dialog->OnBeforeClose.Remove(dialogCloseHandle);
 }
 
 bool InputSystem::IsIdle() const { return direction.x * direction.x + direction.y * direction.y < 1e-10f; }

@@ -1,14 +1,17 @@
 // The player's walking input of this frame (x = right, y = forward): the floating joystick's
 // direction, replaced by the engine's axes "Horizontal"/"Vertical" (WASD, arrows, stick) when
-// either is not 0. One per scene, reachable as Current.
+// either is not 0. One per scene, reachable as Current. Closing the joystick's dialog (pause,
+// cinematics) releases the input, so no stale direction survives.
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 
 namespace Framework {
 
 class FloatingJoystick;
+class JoystickDialog;
 
 class InputSystem : public Engine::Component {
 public:
@@ -27,6 +30,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -34,6 +38,8 @@ private:
     FloatingJoystick* Joystick();
     Engine::Vector2 direction{0.0f};
     bool searchedJoystick = false;
+    Engine::Ref<JoystickDialog> joystickDialog;
+    Engine::EventHandle dialogCloseHandle = 0;
 };
 
 // The player is not steering: no input system, or its direction is zero.

@@ -1,16 +1,16 @@
 #include "gameplay/LootDrop.h"
 
 #include "app/Constants.h"
+#include "app/LiveResources.h"
+#include "app/PoolableVfx.h"
 #include "app/ResourceConfig.h"
 #include "app/ScenePools.h"
 #include "gameplay/GameFeedback.h"
-#include "gameplay/PoolableVfx.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SpriteRenderer.h"
-#include "ui/LiveResources.h"
 
 namespace Framework {
 

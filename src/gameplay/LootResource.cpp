@@ -2,18 +2,18 @@
 
 #include "app/App.h"
 #include "app/Constants.h"
+#include "app/LiveResources.h"
+#include "app/PoolableVfx.h"
 #include "app/ResourceConfig.h"
 #include "app/ScenePools.h"
 #include "gameplay/GameFeedback.h"
 #include "gameplay/LootDrop.h"
-#include "gameplay/PoolableVfx.h"
 #include "platform/content/Guid.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/SpriteRenderer.h"
-#include "ui/LiveResources.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 
 #include "app/App.h"
 #include "app/Async.h"
-#include "driving/CameraBehaviour.h"
-#include "driving/CameraFollowTargetConfig.h"
+#include "cameras/CameraBehaviour.h"
+#include "cameras/CameraFollowTargetConfig.h"
 #include "gameplay/AnimationEvents.h"
 #include "gameplay/GameFeedback.h"
 #include "gameplay/InputSystem.h"

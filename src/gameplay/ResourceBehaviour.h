@@ -7,6 +7,7 @@
 // Sections: data · life · hits · editor-time actions
 #pragma once
 
+#include "app/IDestructibleKind.h"
 #include "gameplay/Destructable.h"
 #include "platform/animation/AnimationPlayer.h"
 
@@ -60,7 +61,7 @@ public:
     virtual void Init(ResourceBehaviour* targetResource) = 0;
 };
 
-class ResourceBehaviour : public Destructable {
+class ResourceBehaviour : public Destructable, public IDestructibleKind {
 public:
     Engine::Ref<Engine::Sprite> objectIcon; // shown in the weapon info dialog
     int level = 1;                          // weapon level needed to damage it
@@ -91,7 +92,7 @@ public:
     void Construct(VfxPool* vfxPool, ILootDropPool* lootDropPool,
                    Infrastructure::Services::IBoostsService* boostsService);
 
-    Engine::Sprite* Icon() const { return objectIcon.Get(); }
+    Engine::Sprite* Icon() const override { return objectIcon.Get(); }
     ResourceDamageLevel StartingResourceDamageLevel() const { return startingResourceDamageLevel; }
     ResourceConfig* GetResourceConfig() const { return resourceConfig.Get(); }
     Engine::AnimationPlayer* AnimationPlayer() const { return animationPlayer.Get(); }

@@ -1,6 +1,6 @@
 #include "gameplay/SpawnPoint.h"
 
-#include "app/Factories.h"
+#include "gameplay/GameplayFactories.h"
 #include "gameplay/PlayerBehaviour.h"
 #include "platform/core/GameObject.h"
 

@@ -1,5 +1,4 @@
-// Registers the weapon screens' content types (upgrade panel, info screen, upgrade
-// notification and their object lists).
+// Registers the weapon screens' content types (the info screen and its object lists).
 #pragma once
 
 namespace Framework {

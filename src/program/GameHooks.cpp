@@ -1,12 +1,12 @@
 #include "program/GameHooks.h"
 
 #include "app/AppBoot.h"
-#include "app/GameTypes.h"
 #include "platform/core/World.h"
 #include "platform/sdk/SdkTypes.h"
 #include "publisher/PallixConfig.h"
 #include "publisher/PallixServices.h"
 #include "publisher/PallixSettings.h"
+#include "scenes/GameTypes.h"
 
 #include <cstdio>
 

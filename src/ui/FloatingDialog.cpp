@@ -1,6 +1,5 @@
 #include "ui/FloatingDialog.h"
 
-#include "camp/BuildingBehaviour.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/UiTweenUtil.h"
@@ -17,13 +16,13 @@ void FloatingDialog::Fields(Engine::FieldVisitor& f) {
     screenMargins.Fields(f);
 }
 
-void FloatingDialog::SetTarget(BuildingBehaviour* building) { target = building; }
+void FloatingDialog::SetTarget(Engine::Component* followed) { target = followed; }
 
 void FloatingDialog::LateUpdate() {
-    BuildingBehaviour* building = target.Get();
+    Engine::Component* followed = target.Get();
     Engine::RectTransform* rect = rectTransform.Get();
-    if (!building || !rect || !canvasRectTransform) return;
-    screenMargins.PlaceOver(*canvasRectTransform, *rect, building->transform()->position());
+    if (!followed || !rect || !canvasRectTransform) return;
+    screenMargins.PlaceOver(*canvasRectTransform, *rect, followed->transform()->position());
 }
 
 } // namespace Framework

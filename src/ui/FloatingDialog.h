@@ -1,6 +1,7 @@
-// A dialog that follows a building on screen: every frame its anchored position is the
-// building's world position projected onto the enclosing canvas (relative to its centre).
-// The building dialogs (weapon upgrade, vehicle, fix-motorcycle) derive from it.
+// A dialog that follows an object of the world on screen: every frame its anchored position is
+// the target's world position projected onto the enclosing canvas (relative to its centre).
+// The building dialogs (weapon upgrade, vehicle, fix-motorcycle) derive from it and know their
+// building's kind; the framework only follows it.
 #pragma once
 
 #include "ui/Dialog.h"
@@ -12,12 +13,10 @@ class RectTransform;
 
 namespace Framework {
 
-class BuildingBehaviour;
-
 class FloatingDialog : public Dialog {
 public:
-    virtual void SetTarget(BuildingBehaviour* target);
-    BuildingBehaviour* Target() const { return target.Get(); }
+    virtual void SetTarget(Engine::Component* target);
+    Engine::Component* Target() const { return target.Get(); }
 
     void Fields(Engine::FieldVisitor& f) override;
 
@@ -27,7 +26,7 @@ protected:
     void OnInit() override;
     void LateUpdate() override;
 
-    Engine::Ref<BuildingBehaviour> target;
+    Engine::Ref<Engine::Component> target;
 
 private:
     Engine::Ref<Engine::RectTransform> canvasRectTransform;

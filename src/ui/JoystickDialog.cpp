@@ -1,6 +1,5 @@
 #include "ui/JoystickDialog.h"
 
-#include "gameplay/InputSystem.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -17,10 +16,6 @@ void JoystickDialog::Hide() {
 
 void JoystickDialog::Show() {
     if (Engine::CanvasGroup* group = canvasGroup.Get()) group->SetAlpha(1.0f);
-}
-
-void JoystickDialog::BeforeClose() {
-    if (InputSystem* input = InputSystem::Current()) input->ResetInput();
 }
 
 } // namespace Framework

@@ -1,5 +1,5 @@
 // The area of the on-screen joystick. Hide/Show change only its visibility (the joystick keeps
-// working); closing it releases the player's input so no stale direction survives.
+// working). The player's input system listens to its close and releases the joystick.
 #pragma once
 
 #include "ui/Dialog.h"
@@ -16,9 +16,6 @@ public:
     void Show();
 
     void Fields(Engine::FieldVisitor& f) override;
-
-protected:
-    void BeforeClose() override;
 
 private:
     Engine::Ref<Engine::CanvasGroup> canvasGroup;

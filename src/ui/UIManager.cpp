@@ -25,6 +25,7 @@ void UIManager::Awake() {
         return;
     }
     instance = this;
+    MakeCurrent(this);
 }
 
 void UIManager::Init() {

@@ -6,9 +6,11 @@
 // ("Framework.PauseDialog"), which lets code open a dialog whose type it does not include.
 #pragma once
 
+#include "app/IDialogManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/TypeRegistry.h"
+#include "ui/Dialog.h"
 
 #include <string>
 #include <string_view>
@@ -22,18 +24,16 @@ class Camera;
 
 namespace Framework {
 
-class Dialog;
-
-class UIManager : public Engine::Component {
+class UIManager : public Engine::Component, public IDialogManager {
 public:
     // The manager of the current scene; null when there is none (or it was destroyed).
     static UIManager* Instance();
 
     // Finds the UI camera, registers the dialogs (inactive ones too) in hierarchy order and
     // initialises each once.
-    void Init();
+    void Init() override;
     // Process(delta) of every registered dialog whose object is active; nothing before Init.
-    void Process(float delta);
+    void Process(float delta) override;
 
     bool IsInitialized() const { return initialized; }
     Engine::Camera* UICamera() const;
@@ -53,6 +53,14 @@ public:
     Dialog* FindDialog(std::string_view typeName) const;
     void OpenDialog(std::string_view typeName, Engine::Action callBack = nullptr);
     void CloseDialog(std::string_view typeName, Engine::Action callBack = nullptr);
+
+    // The first registered dialog that implements interface I (in registration order); null
+    // when none does. For callers that must not know the dialog's own type.
+    template <class I> I* FindDialogAs() const {
+        for (const Entry& e : dialogs)
+            if (I* found = dynamic_cast<I*>(e.dialog.Get())) return found;
+        return nullptr;
+    }
 
     // Registered dialogs in registration order.
     std::vector<Dialog*> Dialogs() const;

@@ -2,34 +2,28 @@
 
 #include "platform/core/TypeRegistry.h"
 #include "platform/inject/Inject.h"
-#include "ui/ActionCompletedNotificationDialog.h"
 #include "ui/Button.h"
 #include "ui/ButtonAnimations.h"
-#include "ui/CollectedResourceInfoWidget.h"
 #include "ui/CommingSoonDialog.h"
 #include "ui/DefaultDialogAnimation.h"
 #include "ui/Dialog.h"
 #include "ui/FadeDialog.h"
 #include "ui/FloatingDialog.h"
 #include "ui/FpsDialog.h"
-#include "ui/GameplayDialog.h"
 #include "ui/JoystickDialog.h"
 #include "ui/LoadingDialog.h"
 #include "ui/OverlayDialog.h"
 #include "ui/PauseDialog.h"
 #include "ui/ProgressBar.h"
-#include "ui/ResourceCurrency.h"
 #include "ui/ResourceInfoWidget.h"
 #include "ui/TimerWidget.h"
 #include "ui/Toggle.h"
 #include "ui/UIManager.h"
-#include "ui/UiDebugKeys.h"
 #include "ui/WorldDialog.h"
 #include "ui/WorldSpaceDialog.h"
 
 #include "app/SceneChangeService.h"
 #include "app/ScenePools.h"
-#include "driving/CinematicsService.h"
 
 namespace Framework {
 
@@ -57,15 +51,8 @@ void RegisterUiTypes() {
     r.Register<ResourceInfoWidget>("Framework::ResourceInfoWidget");
     r.Register<TimerWidget>("Framework::TimerWidget");
 
-    r.Register<GameplayDialog>("Framework::GameplayDialog");
-    r.Register<CollectedResourceInfoWidget>("Framework::CollectedResourceInfoWidget");
-    r.Register<ResourceCurrency>("Framework::ResourceCurrency");
-    r.Register<ActionCompletedNotificationDialog>("Framework::ActionCompletedNotificationDialog");
-    r.Register<UiDebugKeys>("Framework::UiDebugKeys");
-
     Engine::Inject::Register<LoadingDialog>(&LoadingDialog::Construct);
     Engine::Inject::Register<WorldDialog>(&WorldDialog::Construct);
-    Engine::Inject::Register<GameplayDialog>(&GameplayDialog::Construct);
 }
 
 } // namespace Framework

@@ -1,48 +1,26 @@
 // The floating infos over world objects (health bars, damage numbers, too-low-level notices,
-// resource pile infos), all taken from the scene's FloatingInfoPool and set up here.
-//
-// The info kinds belong to the gameplay and camp code; the operations are templates over the
-// kind (defaulted to the right one) so this header needs only their names:
-//     worldDialog->ShowHealthbar(this, true);   // a FloatingHealthbar, set up
+// resource pile infos), all taken from the scene's FloatingInfoPool and set up here. The info
+// kinds belong to the features that show them; this dialog only hands them out:
+//     worldDialog->Show<FloatingHealthbar>(destructable, true);
 #pragma once
 
 #include "app/ScenePools.h"
 #include "ui/Dialog.h"
 
-namespace Engine {
-class Transform;
-}
+#include <utility>
 
 namespace Framework {
-
-class Destructable;
-class FloatingDamageInfo;
-class FloatingHealthbar;
-class ResourcePile;
-class ResourcePileFloatingInfos;
-class TooLowLevelFloatingInfo;
 
 class WorldDialog : public Dialog {
 public:
     void Construct(FloatingInfoPool* floatingInfoPool);
     FloatingInfoPool* Pool() const { return floatingInfoPool.Get(); }
 
-    template <class T = FloatingHealthbar> T* ShowHealthbar(Destructable* destructable, bool followTarget) {
+    // Takes a free info of kind T from the pool and sets it up with `args` (T::Setup); null when
+    // the pool has none (logged). The kinds belong to the features that show them.
+    template <class T, class... Args> T* Show(Args&&... args) {
         T* info = Take<T>();
-        if (info) info->Setup(destructable, followTarget);
-        return info;
-    }
-    template <class T = TooLowLevelFloatingInfo> T* ShowTooLowLevelInfo(int requiredLevel, Destructable* destructable) {
-        T* info = Take<T>();
-        if (info) info->Setup(requiredLevel, destructable);
-        return info;
-    }
-    template <class T = FloatingDamageInfo> void ShowDamageText(int amount, Engine::Transform* transform) {
-        if (T* info = Take<T>()) info->Setup(amount, transform);
-    }
-    template <class T = ResourcePileFloatingInfos> T* ShowResourcePileInfo(ResourcePile* resourcePile) {
-        T* info = Take<T>();
-        if (info) info->Setup(resourcePile);
+        if (info) info->Setup(std::forward<Args>(args)...);
         return info;
     }
 

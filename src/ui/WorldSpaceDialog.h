@@ -1,28 +1,25 @@
-// The widgets over buildings (action progress, converter infos), taken from the pool set in
-// the scene. The widget kinds belong to the camp code; as in WorldDialog the operations are
-// templates over the kind with the right default.
+// The widgets over world objects in world space (a building's action progress, a converter's
+// widget), taken from the pool set in the scene. As in WorldDialog, the widget kinds belong to
+// the features that show them:
+//     worldSpaceDialog->Show<ActionProgressFloatingInfo>(building);
 #pragma once
 
 #include "app/GameObjectPool.h"
 #include "ui/Dialog.h"
 
-namespace Framework {
+#include <utility>
 
-class ActionProgressFloatingInfo;
-class BuildingBehaviour;
-class ResourceConverterBehaviour;
-class ResourceConverterWidget;
+namespace Framework {
 
 class WorldSpaceDialog : public Dialog {
 public:
     GameObjectPool* Pool() const { return floatingInfoPool.Get(); }
 
-    template <class T = ActionProgressFloatingInfo> void ShowActionProgressInfo(BuildingBehaviour* target) {
-        if (T* info = Take<T>()) info->Setup(target);
-    }
-    template <class T = ResourceConverterWidget> T* ShowConverterInfo(ResourceConverterBehaviour* target) {
+    // Takes a free widget of kind T from the pool and sets it up with `args` (T::Setup); null
+    // when the pool has none (logged). The kinds belong to the features that show them.
+    template <class T, class... Args> T* Show(Args&&... args) {
         T* info = Take<T>();
-        if (info) info->Setup(target);
+        if (info) info->Setup(std::forward<Args>(args)...);
         return info;
     }
 

@@ -3,13 +3,13 @@
 #include "DialogDoubles.h"
 #include "app/App.h"
 #include "app/DataManager.h"
-#include "app/GameTypes.h"
 #include "platform/content/ContentModule.h"
 #include "platform/inject/SceneContainers.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 #include "program/EngineTypes.h"
+#include "scenes/GameTypes.h"
 
 #include <atomic>
 #include <fstream>

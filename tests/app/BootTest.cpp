@@ -7,9 +7,9 @@
 #include "app/App.h"
 #include "app/AppBoot.h"
 #include "app/DataManager.h"
-#include "app/SceneKinds.h"
 #include "gameplay/PlayerBehaviour.h"
 #include "platform/core/World.h"
+#include "scenes/SceneKinds.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 
 #include "app/DatabaseConfig.h"
 #include "app/ResourceConfig.h"
+#include "app/WeaponConfig.h"
 #include "gameplay/ResourceBehaviour.h"
-#include "gameplay/WeaponConfig.h"
 #include "platform/content/ContentValidator.h"
 
 using namespace Framework;

@@ -2,8 +2,8 @@
 #include "AppTestSupport.h"
 
 #include "app/DatabaseConfig.h"
+#include "app/WeaponConfig.h"
 #include "gameplay/ResourceBehaviour.h"
-#include "gameplay/WeaponConfig.h"
 
 using namespace Framework;
 

@@ -6,10 +6,10 @@
 
 #include "camp/BuildingBehaviour.h"
 #include "driving/CarTutorialDialog.h"
-#include "ui/ActionCompletedNotificationDialog.h"
+#include "hud/ActionCompletedNotificationDialog.h"
+#include "hud/GameplayDialog.h"
 #include "ui/Dialog.h"
 #include "ui/FadeDialog.h"
-#include "ui/GameplayDialog.h"
 #include "ui/LoadingDialog.h"
 #include "ui/PauseDialog.h"
 

@@ -3,15 +3,16 @@
 #include "AppTestSupport.h"
 
 #include "app/App.h"
-#include "app/Factories.h"
 #include "app/GameObjectPool.h"
-#include "app/QueuePools.h"
+#include "app/PoolableVfx.h"
 #include "enemies/DeathSplashVfx.h"
+#include "enemies/DeathSplashVfxPool.h"
 #include "gameplay/LootDrop.h"
-#include "gameplay/PoolableVfx.h"
+#include "gameplay/LootDropPool.h"
 #include "platform/inject/DiContainer.h"
 #include "platform/inject/Inject.h"
 #include "platform/inject/SceneContainers.h"
+#include "scenes/Factories.h"
 
 using namespace Framework;
 

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/Helper.h"
 #include "app/ResourceConfig.h"
+#include "camp/ConversionRatio.h"
 
 using namespace Framework;
 
@@ -88,9 +89,9 @@ TEST_F(Ledger, ConversionRatiosComeFromTheRemoteConfiguration) {
     wood.key = "Wood";
     metal.key = "Metal";
     tire.key = "Tire";
-    EXPECT_EQ(Helper::GetResourceConversionRatio(&wood), 5);
-    EXPECT_EQ(Helper::GetResourceConversionRatio(&metal), 4);
-    EXPECT_EQ(Helper::GetResourceConversionRatio(&tire), 0);
+    EXPECT_EQ(GetResourceConversionRatio(&wood), 5);
+    EXPECT_EQ(GetResourceConversionRatio(&metal), 4);
+    EXPECT_EQ(GetResourceConversionRatio(&tire), 0);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "No key found"));
 }
 

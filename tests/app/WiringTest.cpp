@@ -4,19 +4,20 @@
 
 #include "app/App.h"
 #include "app/Assets.h"
-#include "app/Factories.h"
-#include "app/Installers.h"
-#include "app/QueuePools.h"
 #include "app/SceneChangeService.h"
 #include "app/ScenePools.h"
 #include "app/UpdateService.h"
-#include "driving/CinematicsService.h"
+#include "cameras/CinematicsService.h"
 #include "enemies/DeathSplashVfx.h"
+#include "enemies/DeathSplashVfxPool.h"
 #include "gameplay/LootDrop.h"
+#include "gameplay/LootDropPool.h"
 #include "gameplay/PlayerBehaviour.h"
 #include "platform/inject/DiContainer.h"
 #include "platform/inject/SceneContainers.h"
-#include "publisher/BoostsService.h"
+#include "publisher/game/BoostsService.h"
+#include "scenes/Factories.h"
+#include "scenes/Installers.h"
 
 using namespace Framework;
 using namespace Framework::Infrastructure::Services;

@@ -3,14 +3,14 @@
 #include "app/App.h"
 #include "app/DatabaseConfig.h"
 #include "app/ResourceConfig.h"
+#include "app/WeaponConfig.h"
 #include "camp/ActionProgressFloatingInfo.h"
 #include "camp/WaypointRequests.h"
 #include "gameplay/PlayerBehaviour.h"
-#include "gameplay/WeaponConfig.h"
 #include "gameplay/WeaponSystem.h"
+#include "hud/ActionCompletedNotificationDialog.h"
 #include "platform/content/Instantiate.h"
 #include "platform/core/GameObject.h"
-#include "ui/ActionCompletedNotificationDialog.h"
 #include "ui/UIManager.h"
 
 #include <fstream>

@@ -2,9 +2,9 @@
 #include "CampTestSupport.h"
 
 #include "app/App.h"
+#include "app/WeaponConfig.h"
 #include "camp/CampBehaviour.h"
-#include "gameplay/WeaponConfig.h"
-#include "gameplay/WeaponUpgradeDialog.h"
+#include "camp/WeaponUpgradeDialog.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/IPoolable.h"
-#include "app/QueuePools.h"
+#include "gameplay/LootDropPool.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/core/Core.h"
 

@@ -5,12 +5,12 @@
 #include "app/App.h"
 #include "app/DatabaseConfig.h"
 #include "app/ResourceConfig.h"
+#include "app/WeaponConfig.h"
 #include "gameplay/GameFeedback.h"
 #include "gameplay/LootDrop.h"
 #include "gameplay/LootResource.h"
 #include "gameplay/PlayerAnimationBehaviour.h"
 #include "gameplay/PlayerBehaviour.h"
-#include "gameplay/WeaponConfig.h"
 #include "gameplay/WeaponSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -18,7 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "publisher/BoostsService.h"
+#include "publisher/game/BoostsService.h"
 
 #include <cmath>
 

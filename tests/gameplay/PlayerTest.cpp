@@ -2,7 +2,7 @@
 // states, walking relative to the camera, the axes and the floating joystick.
 #include "GameplayTestSupport.h"
 
-#include "driving/CameraBehaviour.h"
+#include "cameras/CameraBehaviour.h"
 #include "gameplay/AnimationEvents.h"
 #include "gameplay/FloatingJoystick.h"
 #include "gameplay/InputSystem.h"

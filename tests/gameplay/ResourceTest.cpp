@@ -4,18 +4,18 @@
 
 #include "app/App.h"
 #include "app/BoostState.h"
+#include "app/PoolableVfx.h"
 #include "app/ScenePools.h"
 #include "gameplay/FloatingHealthbar.h"
 #include "gameplay/LootDrop.h"
 #include "gameplay/MaterialController.h"
-#include "gameplay/PoolableVfx.h"
 #include "gameplay/ResourceBehaviour.h"
 #include "gameplay/ResourceRespawner.h"
 #include "gameplay/TooLowLevelFloatingInfo.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Text.h"
-#include "publisher/BoostsService.h"
+#include "publisher/game/BoostsService.h"
 
 #include <algorithm>
 

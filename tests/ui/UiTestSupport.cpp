@@ -2,7 +2,6 @@
 
 #include "app/AppBase.h"
 #include "app/DataManager.h"
-#include "app/GameTypes.h"
 #include "app/Resource.h"
 #include "platform/content/Instantiate.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "program/EngineTypes.h"
+#include "scenes/GameTypes.h"
 
 #include <atomic>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "publisher/game/BoostTimerWidgets.h"
 
-#include "publisher/BoostsService.h"
+#include "publisher/game/BoostsService.h"
 
 namespace Framework {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "platform/core/TypeRegistry.h"
 #include "platform/inject/Inject.h"
-#include "publisher/BoostsService.h"
 #include "publisher/game/BoostTimerWidgets.h"
+#include "publisher/game/BoostsService.h"
 #include "publisher/game/InterstitialDialog.h"
 #include "publisher/game/RewardAdButton.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/Async.h"
 #include "platform/core/GameObject.h"
-#include "publisher/BoostsService.h"
 #include "publisher/Pallix.h"
 #include "publisher/PallixConfig.h"
+#include "publisher/game/BoostsService.h"
 
 namespace Framework {
 
@@ -47,9 +47,7 @@ void DoubleDamageReward::RewardWatched() {
 bool DoubleDamageReward::CanAppear() const { return boostsService && !boostsService->DoubleDamageEnabled().enabled; }
 
 void DoubleResourceReward::Construct(Infrastructure::Services::IBoostsService* service) { boostsService = service; }
-std::string DoubleResourceReward::GetAdString() const {
-    return PallixSpace::PallixConfig::AD_REWARDED_DOUBLE_RESOURCE;
-}
+std::string DoubleResourceReward::GetAdString() const { return PallixSpace::PallixConfig::AD_REWARDED_DOUBLE_RESOURCE; }
 void DoubleResourceReward::RewardWatched() {
     if (boostsService) boostsService->EnableDoubleResource();
 }

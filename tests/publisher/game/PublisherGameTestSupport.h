@@ -12,9 +12,9 @@
 #include "platform/content/Instantiate.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "publisher/BoostsService.h"
 #include "publisher/PallixManager.h"
 #include "publisher/PallixServiceHooks.h"
+#include "publisher/game/BoostsService.h"
 
 #include <cstdlib>
 #include <functional>

@@ -6,7 +6,9 @@
 // Unreadable stored text never costs the player the text: a record that is not JSON (or not an
 // object) is kept under "<key>.corrupt-<yyyymmdd-hhmmss>" and a fresh record is used; a record
 // with a member of the wrong type keeps its good members, and its original text is kept aside
-// the same way. Both are logged with the key and the line:column of the problem.
+// the same way. Both are logged with the key and the line:column of the problem. A stored file
+// that can't be read at all is moved aside as "<key>.unreadable-<stamp>" (or, when even that
+// fails, left untouched and not written by this process); an empty one is logged.
 //
 // All operations are static and work on the store set with UseStore (the application object
 // sets the world's store); without one they log an error and do nothing.
@@ -92,6 +94,7 @@ private:
     static void WriteText(const std::string& key, std::string&& text);
     static void LoadInto(const std::string& key, const Engine::Json::FieldsFunction& fields);
     static std::string KeepAside(const std::string& key, const std::string& text);
+    static std::string AsideKey(const std::string& key, const char* why); // "<key>.<why>-<stamp>", unused
 
     static inline Registry registry;
 };

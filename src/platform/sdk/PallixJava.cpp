@@ -13,6 +13,7 @@
 namespace Engine {
 
 void AnalyticsEventLine::Fields(FieldVisitor& f) {
+    f("event_id", event_id);
     f("name", name);
     f("payload", payload);
     f("fps", fps);
@@ -52,7 +53,7 @@ void PallixJava::Init(const std::string& appToken, const std::string& gameId) {
 }
 
 void PallixJava::SendEvent(std::string_view eventName, std::string_view payloadJson, std::string_view fps) {
-    AnalyticsEventLine line{std::string(eventName), std::string(payloadJson), std::string(fps)};
+    AnalyticsEventLine line{NewGuid(), std::string(eventName), std::string(payloadJson), std::string(fps)};
     outbox().Append(Json::ToText(line, -1));
 }
 

@@ -90,7 +90,10 @@ bool Runtime::Impl::Start() {
         return Fail(
             "--screenshot needs the renderer: drop --headless (SDL_VIDEODRIVER=offscreen works without a display)");
 
-    Engine::Log::OpenFile(dataDir + "/logs/player.log");
+    std::string logError;
+    if (!Engine::Log::OpenFile(dataDir + "/logs/player.log", &logError))
+        std::fprintf(stderr, "scrapwood: can't open the log file %s/logs/player.log: %s; logging to the terminal only\n",
+                     dataDir.c_str(), logError.c_str());
     RegisterEngineTypes();
     RegisterGameTypes();
 

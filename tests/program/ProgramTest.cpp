@@ -61,6 +61,11 @@ TEST(Options, ParsesValuesAndRejectsBadOnes) {
         {{"--frames", "ten"}, false, "--frames expects"},
         {{"--window", "720"}, false, "--window expects"},
         {{"--fixed-dt", "0"}, false, "--fixed-dt expects"},
+        {{"--clock-offset", "nan"}, false, "--clock-offset expects seconds between"},
+        {{"--clock-offset", "inf"}, false, "--clock-offset expects seconds between"},
+        {{"--clock-offset", "1e12"}, false, "--clock-offset expects seconds between"},
+        {{"--clock-offset=-1e12"}, false, "--clock-offset expects seconds between"},
+        {{"--clock-offset", "-86400"}, true, ""},
     };
     for (auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("scrapwood")};
@@ -109,6 +114,16 @@ TEST(Program, HeadlessRunExitsCleanlyAndBadInputExitsTwo) {
     RunResult bad = RunProgram("--nope");
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.output, "scrapwood: unknown option --nope (see --help)\n");
+}
+
+TEST(Program, ALogFileThatCantBeOpenedIsSaidOnTheTerminal) {
+    fs::path data = FreshDir("program_no_log");
+    std::ofstream(data / "logs") << "a file where the log folder goes";
+    RunResult r = RunProgram("--headless --frames 5 --fixed-dt 0.02 --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("scrapwood: can't open the log file " + (data / "logs" / "player.log").string() + ": "),
+              std::string::npos)
+        << r.output;
 }
 
 TEST(Program, ContentSyntaxErrorNamesFileLineAndColumn) {

@@ -17,8 +17,11 @@ void StorageNoticeDialog::OnInit() {
     if (!w) return;
     prefs = &w->Module<Engine::PlayerPrefs>();
     problemHandle = prefs->storageProblem.Add([this](const std::string&) { Tell(); });
-    // A problem met before this scene's UI existed.
-    if (prefs->failing()) Tell();
+    // A problem met before this scene's UI existed, or told by the previous scene's notice.
+    if (told && w->time.realtimeSinceStartup < showUntil)
+        Open();
+    else if (prefs->failing())
+        Tell();
 }
 
 void StorageNoticeDialog::OnDestruct() {
@@ -29,12 +32,12 @@ void StorageNoticeDialog::OnDestruct() {
 void StorageNoticeDialog::Tell() {
     if (told) return;
     told = true;
-    hideAt = world()->time.realtimeSinceStartup + showSeconds;
+    showUntil = world()->time.realtimeSinceStartup + showSeconds;
     Open();
 }
 
 void StorageNoticeDialog::Process(float) {
-    if (IsActive() && world()->time.realtimeSinceStartup >= hideAt) Close();
+    if (IsActive() && world()->time.realtimeSinceStartup >= showUntil) Close();
 }
 
 } // namespace Framework

@@ -1,6 +1,7 @@
 // A small line at the top of the screen when the data folder refuses the saves (a full disk, a
-// read-only folder): shown once per run for `showSeconds` of real time, since the store keeps
-// the changes in memory and retries on its own. The text is authored in the prefab.
+// read-only folder): shown once per run for `showSeconds` of real time (the notice of the next
+// scene's UI carries on showing until then), since the store keeps the changes in memory and
+// retries on its own. The text is authored in the prefab.
 #pragma once
 
 #include "platform/core/Event.h"
@@ -20,7 +21,10 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
     // Whether this run has told the player already (every UI root has its own notice).
     static bool Told() { return told; }
-    static void ResetTold() { told = false; }
+    static void ResetTold() {
+        told = false;
+        showUntil = 0.0;
+    }
 
 protected:
     void OnInit() override;
@@ -31,8 +35,8 @@ private:
 
     Engine::PlayerPrefs* prefs = nullptr;
     Engine::EventHandle problemHandle{};
-    double hideAt = 0.0;
     static inline bool told = false;
+    static inline double showUntil = 0.0; // real time since start-up
 };
 
 } // namespace Framework

@@ -194,7 +194,7 @@ TEST_F(Dialogs, ASaveTheDiskRefusesIsToldOnceWithASmallNotice) {
     }
     EXPECT_TRUE(notice->gameObject()->activeSelf());
     auto* text = UiTest::UiFixture::Find(notice->gameObject(), "Text")->GetComponent<Engine::Text>();
-    EXPECT_NE(text->GetText().find("Saving isn't possible right now"), std::string::npos);
+    EXPECT_NE(text->GetText().find("Can't save right now"), std::string::npos);
     for (int i = 0; i < 50; ++i)
         frame(0.1);
     EXPECT_FALSE(notice->gameObject()->activeSelf()) << "gone after its seconds";

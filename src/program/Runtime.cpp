@@ -14,6 +14,7 @@
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSettings.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderBackend.h"
@@ -51,6 +52,7 @@ struct Runtime::Impl {
 
     // Declaration order is teardown order reversed: the world (and its GL backend) goes
     // before the window, the asset database after the world.
+    Engine::DataFolderLock folderLock; // first in, last out: held until the world is gone
     std::unique_ptr<Engine::AssetDatabase> database;
     std::unique_ptr<Engine::SystemClock> systemClock;
     std::unique_ptr<Engine::FakeClock> fakeClock;
@@ -86,6 +88,7 @@ bool Runtime::Impl::Start() {
     if (!std::filesystem::is_directory(contentDir, ec)) return Fail("content folder not found: " + contentDir);
     std::filesystem::create_directories(dataDir, ec);
     if (ec) return Fail("can't create the data folder " + dataDir + ": " + ec.message());
+    if (std::string why; !folderLock.Acquire(dataDir, why)) return Fail(why);
     if (!options.screenshot.empty() && options.headless)
         return Fail(
             "--screenshot needs the renderer: drop --headless (SDL_VIDEODRIVER=offscreen works without a display)");

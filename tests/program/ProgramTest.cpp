@@ -11,6 +11,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +126,19 @@ TEST(Program, ALogFileThatCantBeOpenedIsSaidOnTheTerminal) {
     EXPECT_NE(r.output.find("scrapwood: can't open the log file " + (data / "logs" / "player.log").string() + ": "),
               std::string::npos)
         << r.output;
+}
+
+TEST(Program, ASecondGameOnTheSameDataFolderSaysSoAndExitsTwo) {
+    fs::path data = FreshDir("program_locked");
+    // The way a running game holds it.
+    int fd = ::open((data / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    RunResult r = RunProgram("--headless --frames 5 --fixed-dt 0.02 --data-dir " + data.string());
+    ::close(fd);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output, "scrapwood: the data folder " + data.string() + " is in use by another running game\n");
+    EXPECT_FALSE(fs::exists(data / "Saves")) << "nothing of the other game's folder touched";
 }
 
 TEST(Program, ContentSyntaxErrorNamesFileLineAndColumn) {

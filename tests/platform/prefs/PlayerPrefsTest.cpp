@@ -1,5 +1,6 @@
 #include "platform/core/Core.h"
 #include "platform/prefs/AtomicFile.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
@@ -358,4 +359,21 @@ TEST(AtomicFile, ReportsTheTargetAndTheOsError) {
     EXPECT_EQ(error, "/nonexistent-folder/x.json: No such file or directory");
 }
 
+} // namespace
+
+namespace {
+TEST(DataFolder, OneHolderAtATimeAndFreeAgainOnceReleased) {
+    fs::path folder = fs::path(::testing::TempDir()) / ("lock_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::string why;
+    {
+        Engine::DataFolderLock first, second;
+        ASSERT_TRUE(first.Acquire(folder.string(), why)) << why;
+        EXPECT_FALSE(second.Acquire(folder.string(), why));
+        EXPECT_EQ(why, "the data folder " + folder.string() + " is in use by another running game");
+    }
+    Engine::DataFolderLock later;
+    EXPECT_TRUE(later.Acquire(folder.string(), why)) << "a lock file left behind does not keep a start out";
+    fs::remove_all(folder);
+}
 } // namespace

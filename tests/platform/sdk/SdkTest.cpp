@@ -167,6 +167,16 @@ TEST_F(Bridge, TheAdvertisingIdentifierIsMadeOnceAndKept) {
     EXPECT_TRUE(IsGuidForm(PallixJava::Of(*world).IDFA()));
     EXPECT_NE(PallixJava::Of(*world).IDFA(), idfa);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "does not hold an identifier"));
+
+    // One that can't be read is said and left alone.
+    std::filesystem::remove(dataDir + "/advertising_id");
+    std::filesystem::create_directories(dataDir + "/advertising_id/inside");
+    MakeWorld();
+    PallixJava::Of(*world).determineAdvertisingInfo();
+    EXPECT_TRUE(IsGuidForm(PallixJava::Of(*world).IDFA()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "PallixJava: can't read " + dataDir +
+                                                  "/advertising_id (is a directory, not a file); this run uses a new"));
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "/advertising_id/inside"));
 }
 
 TEST_F(Bridge, RatePopupSocialSdkAndPushAreDesktopNoOps) {

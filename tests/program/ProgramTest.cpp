@@ -131,7 +131,7 @@ TEST(Program, ALogFileThatCantBeOpenedIsSaidOnTheTerminal) {
 TEST(Program, ASecondGameOnTheSameDataFolderSaysSoAndExitsTwo) {
     fs::path data = FreshDir("program_locked");
     // The way a running game holds it.
-    int fd = ::open((data / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     RunResult r = RunProgram("--headless --frames 5 --fixed-dt 0.02 --data-dir " + data.string());

@@ -14,10 +14,10 @@ DataFolderLock::~DataFolderLock() {
 
 bool DataFolderLock::Acquire(const std::string& folder, std::string& error) {
     if (fd >= 0) return true;
-    std::string path = folder + "/.lock";
-    int f = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // The folder itself carries the lock: nothing to create, so a read-only folder works too.
+    int f = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (f < 0) {
-        error = "can't make the lock file " + path + ": " + std::strerror(errno);
+        error = "can't open the data folder " + folder + ": " + std::strerror(errno);
         return false;
     }
     if (::flock(f, LOCK_EX | LOCK_NB) != 0) {

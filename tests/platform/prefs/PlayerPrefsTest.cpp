@@ -373,7 +373,7 @@ TEST(DataFolder, OneHolderAtATimeAndFreeAgainOnceReleased) {
         EXPECT_EQ(why, "the data folder " + folder.string() + " is in use by another running game");
     }
     Engine::DataFolderLock later;
-    EXPECT_TRUE(later.Acquire(folder.string(), why)) << "a lock file left behind does not keep a start out";
+    EXPECT_TRUE(later.Acquire(folder.string(), why)) << "released with its holder";
     fs::remove_all(folder);
 }
 } // namespace

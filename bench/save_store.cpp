@@ -89,19 +89,23 @@ bool BareStore(const std::string& text, const std::string& target, const std::st
     return ok;
 }
 
-void BM_DataManagerSaveData(benchmark::State& state) {
+// Stores after a change, as every real store follows one; `durable` waits for the disk each time.
+void StoreLoop(benchmark::State& state, bool durable) {
     Engine::Log::SetConsoleEnabled(false);
     Folder folder;
     Engine::PlayerPrefs prefs(folder.dir.string());
     Framework::DataManager::UseStore(&prefs);
     Framework::GameSaveData save = LateGameRecord();
     for (auto _ : state) {
-        save.lastWeaponLevelInfoChecked ^= 1; // a change, as every real store follows one
+        save.lastWeaponLevelInfoChecked ^= 1;
         Framework::DataManager::SaveData(save);
+        if (durable) prefs.Save();
     }
     Framework::DataManager::UseStore(nullptr);
     state.counters["bytes"] = static_cast<double>(Engine::Json::ToText(save).size());
 }
+
+void BM_DataManagerSaveData(benchmark::State& state) { StoreLoop(state, false); }
 
 // What any crash-safe store has to do at least: write a temporary file, flush it, rename it
 // over the old one and flush the folder.
@@ -121,19 +125,7 @@ void BM_BareWriteFsyncRename(benchmark::State& state) {
 
 // A durable store as the game's quit or an explicit Save makes it: the store, then the wait
 // until the writer thread has it on the disk.
-void BM_DataManagerSaveDataDurable(benchmark::State& state) {
-    Engine::Log::SetConsoleEnabled(false);
-    Folder folder;
-    Engine::PlayerPrefs prefs(folder.dir.string());
-    Framework::DataManager::UseStore(&prefs);
-    Framework::GameSaveData save = LateGameRecord();
-    for (auto _ : state) {
-        save.lastWeaponLevelInfoChecked ^= 1;
-        Framework::DataManager::SaveData(save);
-        prefs.Save();
-    }
-    Framework::DataManager::UseStore(nullptr);
-}
+void BM_DataManagerSaveDataDurable(benchmark::State& state) { StoreLoop(state, true); }
 
 // Interleaved repetitions of the durable store and the bare write in one folder; each side's
 // figure is the median over repetitions of its mean time per store (µs).

@@ -255,6 +255,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         }
         Log::Error(sourceName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": invalid JSON: " + what);
         return std::nullopt;
+    } catch (const Json::exception&) {
+        Log::Error(sourceName + ": invalid JSON: a number too large to read");
+        return std::nullopt;
     }
     const Json* list = &doc;
     if (doc.is_object()) {

@@ -272,6 +272,9 @@ TEST(JsonText, ParseErrorsNeverQuoteTheText) {
     EXPECT_FALSE(Json::FromText("{\"a\": truth-secret}", r, &error));
     EXPECT_EQ(error.find("secret"), std::string::npos) << error;
     EXPECT_EQ(error.find("truth"), std::string::npos) << error;
+    // Found by fuzzing: a number beyond a double was thrown past the caller (a crash at start).
+    EXPECT_FALSE(Json::FromText("{\"completedLevel\": 1.5e44073709551}", r, &error));
+    EXPECT_EQ(error, "1:1: a number too large to read");
 }
 
 } // namespace

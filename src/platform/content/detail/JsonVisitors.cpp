@@ -75,6 +75,11 @@ bool ParseJson(const SourceText& source, Json& out, const ErrorSink& errors) {
         // `byte` counts the characters read, the failing one included.
         report(e.byte > 0 ? e.byte - 1 : 0, ParseErrorText(e.what()));
         return false;
+    } catch (const Json::exception&) {
+        // A number past the range of a double: the library names no position (and its message
+        // quotes the text, which is not repeated here).
+        report(0, "a number too large to read");
+        return false;
     }
 }
 

@@ -73,25 +73,33 @@ def check(ok, what):
 
 # ---- kill -9 during save-heavy play ---------------------------------------------------------
 def kills(game, count, rng, base):
+    # A returning player by the first tree, afresh for every kill: the script chops it and every
+    # pickup stores the record, so the kill lands among stores.
     data = os.path.join(base, "kill")
     args = ["--headless", "--fixed-dt", "0.016667", "--input-script", SCRIPT, "--data-dir", data]
-    lost = 0
+    lost = gains = 0
     for i in range(count):
+        shutil.rmtree(data, ignore_errors=True)
+        shutil.copytree(os.path.join(ROOT, "tools", "sample-data", "camp"), data)
         p = subprocess.Popen([game] + args, env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(rng.uniform(0.0, 0.4))
+        time.sleep(rng.uniform(0.02, 0.25))  # the whole run takes about 0.25 s headless
         p.send_signal(signal.SIGKILL)
         p.wait()
         bad = unparseable(data)
         check(not bad, "after kill %d unparseable: %s" % (i, bad))
+        logfile = os.path.join(data, "logs", "player.log")
+        gains += open(logfile, errors="replace").read().count("Gained") if os.path.exists(logfile) else 0
+        open(logfile, "a").close()
+        os.truncate(logfile, 0)
         # The next start reads what is there without setting anything aside.
         status, out = run(game, ["--headless", "--frames", "3", "--fixed-dt", "0.02", "--data-dir", data])
         check(status == 0, "start after kill %d exited %s" % (i, status))
-        log = open(os.path.join(data, "logs", "player.log"), errors="replace").read()
-        if "can't be read" in log or "kept as" in log:
+        log = open(logfile, errors="replace").read()
+        if "can't be read" in log or "kept as" in log or "moved aside" in log:
             lost += 1
             check(False, "a record was set aside after kill %d" % i)
-        open(os.path.join(data, "logs", "player.log"), "w").close()
-    print("kill -9: %d kills during play, unparseable files 0, records set aside %d" % (count, lost))
+    print("kill -9: %d kills among %d pickups (each stored), unparseable files 0, records set aside %d" %
+          (count, gains, lost))
     return count
 
 

@@ -210,7 +210,7 @@ struct Scalars {
 
 TEST(JsonText, WriterGivesTheLibrarysOwnDumpByteForByte) {
     const std::string strings[] = {
-        "", "plain", "quote \" backslash \\ slash /", std::string("nul \0 and \x01\x1f\x7f", 17),
+        "", "plain", "quote \" backslash \\ slash /", std::string("nul \0 and \x01\x1f\x7f", 13),
         "\b\f\n\r\t", "é ü 木 😀", "\xC3\x28", "\xE2\x82", "\xF0\x9F\x98", "\xED\xA0\x80 surrogate",
         "\xC0\xAF overlong", "\xF5\x80\x80\x80 too high", "\x80\xBF lone", "ok\xE2\x82\xACok\xE2",
         "\xF4\x90\x80\x80", "\xE0\x80\x80", "trail\xC3"};

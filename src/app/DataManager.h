@@ -1,11 +1,14 @@
 // The save store: records as indented JSON in the engine's preference store, one key per record
 // type (the type's simple name: "GameSaveData", "SettingsSaveData"), and one live instance per
-// record type in a registry. Every store writes the whole record and flushes before it returns.
+// record type in a registry. Every store hands the whole record to the preference store, which
+// makes it durable off the main thread (see PlayerPrefs.h).
 //
 // Unreadable stored text never costs the player the text: a record that is not JSON (or not an
 // object) is kept under "<key>.corrupt-<yyyymmdd-hhmmss>" and a fresh record is used; a record
 // with a member of the wrong type keeps its good members, and its original text is kept aside
-// the same way. Both are logged with the key and the line:column of the problem.
+// the same way. Both are logged with the key and the line:column of the problem. A stored file
+// that can't be read at all is moved aside as "<key>.unreadable-<stamp>" (or, when even that
+// fails, left untouched and not written by this process); an empty one is logged.
 //
 // All operations are static and work on the store set with UseStore (the application object
 // sets the world's store); without one they log an error and do nothing.
@@ -72,7 +75,7 @@ public:
         WriteText(KeyOf(type), Engine::Json::ToText(data, 2));
     }
     template <class T> static void DeleteData() { DeleteRawData(KeyOf(typeid(T))); }
-    // Deletes and flushes when the key is stored; otherwise touches nothing.
+    // Deletes when the key is stored; otherwise touches nothing.
     static void DeleteRawData(const std::string& key);
 
     // <data folder>/Saves/<key>.json: where the store keeps a key.
@@ -88,9 +91,10 @@ public:
 
 private:
     static bool HasKey(const std::string& key);
-    static void WriteText(const std::string& key, const std::string& text);
+    static void WriteText(const std::string& key, std::string&& text);
     static void LoadInto(const std::string& key, const Engine::Json::FieldsFunction& fields);
     static std::string KeepAside(const std::string& key, const std::string& text);
+    static std::string AsideKey(const std::string& key, const char* why); // "<key>.<why>-<stamp>", unused
 
     static inline Registry registry;
 };

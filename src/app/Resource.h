@@ -14,6 +14,11 @@ class FieldVisitor;
 
 namespace Framework {
 
+// Amounts live in 0..MAX_RESOURCE_AMOUNT: a change past either end stops there instead of
+// wrapping round (a grant near the top would turn a fortune negative).
+inline constexpr int MAX_RESOURCE_AMOUNT = 2147483647;
+int AddAmount(int amount, long long change);
+
 struct ResourceInfo {
     std::string Key;
     int Amount = 0;
@@ -34,7 +39,7 @@ public:
     void Add(int num);
     // Takes `num` when the amount allows it; false (and an error line) otherwise.
     bool TrySpend(int num);
-    bool CanAfford(int num) const { return amount - num >= 0; }
+    bool CanAfford(int num) const { return static_cast<long long>(amount) - num >= 0; }
 
     std::string ToString() const { return std::to_string(amount); }
     operator int() const { return amount; }

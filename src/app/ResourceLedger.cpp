@@ -20,13 +20,13 @@ int Amount(const std::string& key) {
 bool Spend(const std::string& key, int amount) {
     Resource* r = App::GetResource(key);
     if (!r || !r->TrySpend(amount)) return false;
-    if (ResourceInfo* info = SavedEntry(key)) info->Amount -= amount;
+    if (ResourceInfo* info = SavedEntry(key)) info->Amount = AddAmount(info->Amount, -static_cast<long long>(amount));
     return true;
 }
 
 void Gain(const std::string& key, int amount) {
     if (Resource* r = App::GetResource(key)) r->Add(amount);
-    if (ResourceInfo* info = SavedEntry(key)) info->Amount += amount;
+    if (ResourceInfo* info = SavedEntry(key)) info->Amount = AddAmount(info->Amount, amount);
 }
 
 } // namespace Framework::ResourceLedger

@@ -132,7 +132,7 @@ void VehicleBehaviour::PlaceResources(const std::string& key, Engine::Action onC
         if (!ResourceLedger::Spend(key, n)) continue;
         for (ResourceInfo& info : collected)
             if (info.Key == key) {
-                info.Amount += n;
+                info.Amount = AddAmount(info.Amount, n);
                 break;
             }
         OnResourcesPlaced.Raise(part->resource.Get());

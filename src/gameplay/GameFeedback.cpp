@@ -68,7 +68,7 @@ bool CreditCollectedUnit(const std::string& key) {
         return false;
     }
     live->Add(1);
-    saved->Amount += 1;
+    saved->Amount = AddAmount(saved->Amount, 1);
     App::SaveGame();
     return true;
 }

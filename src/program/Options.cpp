@@ -1,11 +1,14 @@
 #include "program/Options.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 namespace Program {
 namespace {
+constexpr long long MAX_CLOCK_OFFSET_SECONDS_WHOLE = 100LL * 36525 * 864; // 100 years
+constexpr double MAX_CLOCK_OFFSET_SECONDS = static_cast<double>(MAX_CLOCK_OFFSET_SECONDS_WHOLE);
 bool ParseDouble(std::string_view text, double& out) {
     std::string s(text);
     char* end = nullptr;
@@ -127,8 +130,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             }
         } else if (arg == "--clock-offset") {
             if (!needValue(v)) return std::nullopt;
-            if (!ParseDouble(v, o.clockOffset)) {
-                error = "option --clock-offset expects seconds, got '" + std::string(v) + "'";
+            // A finite shift within a century: beyond, dates leave the range a save can hold.
+            if (!ParseDouble(v, o.clockOffset) || !(std::fabs(o.clockOffset) <= MAX_CLOCK_OFFSET_SECONDS)) {
+                error = "option --clock-offset expects seconds between -" + std::to_string(MAX_CLOCK_OFFSET_SECONDS_WHOLE) +
+                        " and " + std::to_string(MAX_CLOCK_OFFSET_SECONDS_WHOLE) + ", got '" + std::string(v) + "'";
                 return std::nullopt;
             }
             o.clockOffsetSet = true;

@@ -15,6 +15,7 @@
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSettings.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderBackend.h"
@@ -60,6 +61,7 @@ struct Runtime::Impl {
 
     // Declaration order is teardown order reversed: the world (and its GL backend) goes
     // before the window, the asset database after the world.
+    Engine::DataFolderLock folderLock; // first in, last out: held until the world is gone
     std::unique_ptr<Engine::AssetDatabase> database;
     std::unique_ptr<Engine::SystemClock> systemClock;
     std::unique_ptr<Engine::FakeClock> fakeClock;
@@ -99,11 +101,15 @@ bool Runtime::Impl::Start() {
     if (!std::filesystem::is_directory(contentDir, ec)) return Fail("content folder not found: " + contentDir);
     std::filesystem::create_directories(dataDir, ec);
     if (ec) return Fail("can't create the data folder " + dataDir + ": " + ec.message());
+    if (std::string why; !folderLock.Acquire(dataDir, why)) return Fail(why);
     if (!options.screenshot.empty() && options.headless)
         return Fail(
             "--screenshot needs the renderer: drop --headless (SDL_VIDEODRIVER=offscreen works without a display)");
 
-    Engine::Log::OpenFile(dataDir + "/logs/player.log");
+    std::string logError;
+    if (!Engine::Log::OpenFile(dataDir + "/logs/player.log", &logError))
+        std::fprintf(stderr, "scrapwood: can't open the log file %s/logs/player.log: %s; logging to the terminal only\n",
+                     dataDir.c_str(), logError.c_str());
     // Icons and panels are painted on the first start only.
     Engine::ProceduralSprite::SetCacheFolder(dataDir + "/cache/sprites");
     RegisterEngineTypes();

@@ -6,6 +6,8 @@
 #include "platform/content/Json.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
+#include "platform/prefs/AtomicFile.h"
 #include "platform/core/World.h"
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/content/Guid.h"
@@ -20,10 +22,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace PallixSpace {
 
@@ -111,27 +112,57 @@ void PallixManager::ReturnAfterAbsence() {
 }
 
 // ---- settings file -------------------------------------------------------------------------
-void PallixManager::LoadSettings() {
+std::string PallixManager::AsidePath(const char* why) {
+    std::string base = pallixSavePath + "." + why + "-" + std::to_string(UnixNow());
+    std::string aside = base;
     std::error_code ec;
-    if (pallixSavePath.empty() || !std::filesystem::exists(pallixSavePath, ec)) return;
-    std::ifstream in(pallixSavePath, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
+    for (int n = 2; std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found; ++n)
+        aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+void PallixManager::LoadSettings() {
+    settingsUntouchable = false;
+    if (pallixSavePath.empty()) return;
+    std::string text, error;
+    Engine::TextFileStatus read = Engine::ReadTextFile(pallixSavePath, text, &error);
+    if (read == Engine::TextFileStatus::Missing) return;
+    const std::string prefix = "Pallix save file was invalid! " + pallixSavePath;
+    if (read == Engine::TextFileStatus::Failed) {
+        // The bytes may be fine (a permission, a passing I/O error): the file is moved, never replaced.
+        std::string aside = AsidePath("unreadable");
+        if (::rename(pallixSavePath.c_str(), aside.c_str()) == 0) {
+            Engine::SyncFolder(std::filesystem::path(pallixSavePath).parent_path().string());
+            Engine::Log::Error(prefix + ": " + error + "; it was moved aside as " + aside + " and a new one is started");
+        } else {
+            settingsUntouchable = true;
+            Engine::Log::Error(prefix + ": " + error + "; it could not be moved aside (" + std::strerror(errno) +
+                               "), so it is left as it is and not written");
+        }
+        return;
+    }
+    if (text.empty()) {
+        Engine::Log::Error(prefix + ": the file is empty; a new one is started");
+        return;
+    }
+    // First the document alone: a syntax error means nothing of it can be used; then the
+    // members, where a wrong one keeps its default and the good ones load.
     PallixSavedSettings loaded;
-    std::string error;
-    if (!in) {
-        error = std::string(": ") + std::strerror(errno);
-    } else if (Engine::Json::FromText(text.str(), loaded, &error)) {
+    bool parses = Engine::Json::FieldsFromText(text, [](Engine::FieldVisitor&) {}, &error);
+    if (parses && Engine::Json::FromText(text, loaded, &error)) {
         pallixSavedSettings = loaded;
         return;
-    } else {
-        error = ":" + error;
     }
-    Engine::Log::Error("Pallix save file was invalid! " + pallixSavePath + error);
+    if (parses) pallixSavedSettings = loaded;
+    std::string aside = AsidePath("corrupt"), why;
+    bool kept = Engine::WriteFileAtomically(aside, text, &why);
+    Engine::Log::Error(prefix + ":" + error + (parses ? "; the other members are kept" : "; a new one is started") +
+                       (kept ? "; the original text was kept as " + aside
+                             : "; the original text could not be kept aside (" + why + ")"));
 }
 
 void PallixManager::SaveSettings() {
-    if (!pallixSavePath.empty()) WriteSavedSettings(pallixSavePath, pallixSavedSettings);
+    if (!pallixSavePath.empty() && !settingsUntouchable) WriteSavedSettings(pallixSavePath, pallixSavedSettings);
 }
 
 // ---- localisation and configuration --------------------------------------------------------

@@ -106,7 +106,12 @@ public:
 
     // ---- the settings file
     static void SaveSettings();
+    // Reads the record keeping every good member; a text that can't be used is kept aside
+    // ("PallixSettings.json.corrupt-<unix time>"), a file that can't be read is moved aside
+    // ("….unreadable-<unix time>") or, when even that fails, never overwritten by this process.
     static void LoadSettings();
+    static std::string AsidePath(const char* why);
+    static inline bool settingsUntouchable = false;
 
     // Everything back to the initial state: the layer can start again in a new world (tests run
     // many worlds in one process; a game calls Init once).

@@ -1,5 +1,7 @@
 #include "publisher/PallixSettings.h"
 
+#include "platform/core/TextFile.h"
+
 #include "platform/content/Json.h"
 #include "platform/core/Fields.h"
 #include "publisher/PallixConfig.h"
@@ -104,15 +106,14 @@ bool PallixSettings::Parse(std::string_view text, const std::string& where, Pall
 }
 
 bool PallixSettings::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": can't read the publisher settings: " + std::strerror(errno);
+    std::string text, why;
+    // A folder or an unreadable file says so, not "unexpected end of input".
+    if (Engine::ReadTextFile(path, text, &why) != Engine::TextFileStatus::Read) {
+        if (error) *error = path + ": can't read the publisher settings: " + why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     PallixBuildSettings settings;
-    if (!Parse(text.str(), path, settings, error)) return false;
+    if (!Parse(text, path, settings, error)) return false;
     Install(settings);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "ui/FadeDialog.h"
 #include "ui/FloatingDialog.h"
 #include "ui/FpsDialog.h"
+#include "ui/StorageNoticeDialog.h"
 #include "ui/JoystickDialog.h"
 #include "ui/LoadingDialog.h"
 #include "ui/OverlayDialog.h"
@@ -37,6 +38,7 @@ void RegisterUiTypes() {
     r.Register<OverlayDialog>("Framework::OverlayDialog");
     r.Register<PauseDialog>("Framework::PauseDialog");
     r.Register<FpsDialog>("Framework::FpsDialog");
+    r.Register<StorageNoticeDialog>("Framework::StorageNoticeDialog");
     r.Register<JoystickDialog>("Framework::JoystickDialog");
     r.Register<FloatingDialog>("Framework::FloatingDialog");
     r.Register<WorldDialog>("Framework::WorldDialog");

@@ -43,6 +43,8 @@ void WriteText(const fs::path& file, const std::string& text) {
 }
 
 std::string ReadText(const fs::path& file) {
+    // What is on the disk: the store's writer thread finishes its queue first.
+    if (Engine::PlayerPrefs* store = Framework::DataManager::Store()) store->Save();
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

@@ -5,6 +5,9 @@
 #include "app/App.h"
 #include "app/Helper.h"
 #include "app/ResourceConfig.h"
+#include "platform/content/Json.h"
+
+#include <climits>
 #include "camp/ConversionRatio.h"
 
 using namespace Framework;
@@ -25,6 +28,37 @@ struct Ledger : ::testing::Test {
         return r;
     }
 };
+
+TEST_F(Ledger, AmountsStopAtTheEndsOfTheirRangeAndStoredOnesOutsideAreReadAsTheNearest) {
+    Resource gold("Gold");
+    gold.Add(MAX_RESOURCE_AMOUNT - 5);
+    gold.Add(100); // would wrap negative
+    EXPECT_EQ(gold.Amount(), MAX_RESOURCE_AMOUNT);
+    EXPECT_TRUE(gold.TrySpend(MAX_RESOURCE_AMOUNT));
+    EXPECT_EQ(gold.Amount(), 0);
+    EXPECT_FALSE(gold.CanAfford(1));
+    EXPECT_EQ(AddAmount(10, -20), 0);
+
+    struct Case {
+        const char* text;
+        int amount;
+        bool warned;
+    } cases[] = {
+        {R"({"Key": "Wood", "Amount": 12})", 12, false},
+        {R"({"Key": "Wood", "Amount": -5})", 0, true},
+        {R"({"Key": "Wood", "Amount": 3000000000})", MAX_RESOURCE_AMOUNT, true},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        ResourceInfo info;
+        std::string error;
+        EXPECT_TRUE(Engine::Json::FromText(c.text, info, &error)) << c.text << ": " << error;
+        EXPECT_EQ(info.Amount, c.amount) << c.text;
+        EXPECT_EQ(log.Contains(Engine::LogLevel::Warning, "The stored amount of Wood"), c.warned) << c.text;
+    }
+    ResourceInfo top{"Wood", MAX_RESOURCE_AMOUNT};
+    EXPECT_EQ(Engine::Json::ToText(top, -1), R"({"Key":"Wood","Amount":2147483647})");
+}
 
 TEST_F(Ledger, AddLogsGainsAndAlwaysRaises) {
     Resource wood("Wood");

@@ -165,6 +165,23 @@ TEST_F(Store, AnUnreadableRecordIsKeptAsideAndAFreshOneIsUsed) {
     EXPECT_EQ(ReadText(File("GameSaveData.corrupt-20261223-114500-2")), "[1, 2]");
 }
 
+TEST_F(Store, ARecordThatCannotBeReadIsMovedAsideNotOverwrittenAndAnEmptyOneIsSaid) {
+    // A folder where the file should be: reading it fails the way an I/O error does.
+    AppTest::fs::create_directories(File("GameSaveData"));
+    WriteText(File("GameSaveData") / "inside", "the player's bytes");
+    auto save = DataManager::RetrieveOrCreateData<GameSaveData>();
+    EXPECT_EQ(save->completedLevel, 0);
+    EXPECT_EQ(ReadText(File("GameSaveData.unreadable-20261223-114500") / "inside"), "the player's bytes");
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "DataManager: the stored GameSaveData can't be read (cannot read " +
+                                                          File("GameSaveData").string() + ": Is a directory)"));
+    EXPECT_NE(ReadText(File("GameSaveData")).find("\"completedLevel\": 0"), std::string::npos) << "the fresh record";
+
+    WriteText(File("SettingsSaveData"), "");
+    EXPECT_TRUE(DataManager::LoadRawData<SettingsSaveData>()->musicEnabled);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "DataManager: the stored SettingsSaveData is empty (" +
+                                                            File("SettingsSaveData").string() + ")"));
+}
+
 TEST_F(Store, AWrongTypedMemberKeepsTheGoodMembersAndTheOriginalText) {
     const std::string text = R"({"completedLevel": "one", "tutorialCompleted": true, "knownResources": ["Wood"]})";
     WriteText(File("GameSaveData"), text);

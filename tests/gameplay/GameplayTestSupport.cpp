@@ -208,6 +208,8 @@ Fixture::~Fixture() {
 }
 
 std::string Fixture::StoredGame() const {
+    // What is on the disk: the store's writer thread finishes its queue first.
+    if (Engine::PlayerPrefs* store = Framework::DataManager::Store()) store->Save();
     std::ifstream in(data / "Saves" / "GameSaveData.json", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

@@ -11,6 +11,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +63,11 @@ TEST(Options, ParsesValuesAndRejectsBadOnes) {
         {{"--frames", "ten"}, false, "--frames expects"},
         {{"--window", "720"}, false, "--window expects"},
         {{"--fixed-dt", "0"}, false, "--fixed-dt expects"},
+        {{"--clock-offset", "nan"}, false, "--clock-offset expects seconds between"},
+        {{"--clock-offset", "inf"}, false, "--clock-offset expects seconds between"},
+        {{"--clock-offset", "1e12"}, false, "--clock-offset expects seconds between"},
+        {{"--clock-offset=-1e12"}, false, "--clock-offset expects seconds between"},
+        {{"--clock-offset", "-86400"}, true, ""},
     };
     for (auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("scrapwood")};
@@ -109,6 +116,29 @@ TEST(Program, HeadlessRunExitsCleanlyAndBadInputExitsTwo) {
     RunResult bad = RunProgram("--nope");
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.output, "scrapwood: unknown option --nope (see --help)\n");
+}
+
+TEST(Program, ALogFileThatCantBeOpenedIsSaidOnTheTerminal) {
+    fs::path data = FreshDir("program_no_log");
+    std::ofstream(data / "logs") << "a file where the log folder goes";
+    RunResult r = RunProgram("--headless --frames 5 --fixed-dt 0.02 --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("scrapwood: can't open the log file " + (data / "logs" / "player.log").string() + ": "),
+              std::string::npos)
+        << r.output;
+}
+
+TEST(Program, ASecondGameOnTheSameDataFolderSaysSoAndExitsTwo) {
+    fs::path data = FreshDir("program_locked");
+    // The way a running game holds it.
+    int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    RunResult r = RunProgram("--headless --frames 5 --fixed-dt 0.02 --data-dir " + data.string());
+    ::close(fd);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output, "scrapwood: the data folder " + data.string() + " is in use by another running game\n");
+    EXPECT_FALSE(fs::exists(data / "Saves")) << "nothing of the other game's folder touched";
 }
 
 TEST(Program, TheChosenQualityIsKeptForLaterStartsAndAnUnknownOneIsRefused) {

@@ -320,24 +320,58 @@ TEST_F(Manager, SavedSettingsAreLoadedIntoTheIdentity) {
     EXPECT_EQ(start.external_device_id, "x");
 }
 
-TEST_F(Manager, AnInvalidSettingsFileIsReportedAndReplaced) {
-    for (const char* broken : {"{\"deviceId\": 12}", "not json", ""}) {
-        Restart();
-        WriteFile(dataDir + "/PallixSettings.json", broken);
-        StartLayer();
-        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Pallix save file was invalid!")) << broken;
-        EXPECT_TRUE(Engine::IsGuidForm(PallixManager::deviceId)) << broken;
-        PallixSavedSettings saved;
-        EXPECT_TRUE(Engine::Json::FromText(ReadFile(dataDir + "/PallixSettings.json"), saved)) << broken;
-        EXPECT_EQ(saved.deviceId, PallixManager::deviceId);
-        log.Clear();
-    }
+// The one file of the data folder whose name starts with `prefix` (a kept-aside settings file).
+std::string Aside(const std::string& folder, const std::string& prefix) {
+    std::string found;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) found = e.path().string();
+    return found;
 }
 
-TEST_F(Manager, ASettingsFileThatCantBeWrittenIsReported) {
-    std::filesystem::create_directories(dataDir + "/PallixSettings.json/blocked");
+TEST_F(Manager, AnInvalidSettingsFileKeepsItsGoodMembersAndItsTextAside) {
+    const std::string path = dataDir + "/PallixSettings.json";
+    struct Case {
+        const char* text;
+        bool membersKept;
+    } cases[] = {
+        {R"({"deviceId": 12, "source": "ads", "noads": true})", true}, // one wrong member
+        {R"({"deviceId": "dev-1", "noads": true)", false},             // cut short
+        {"not json", false},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        WriteFile(path, c.text);
+        StartLayer();
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Pallix save file was invalid! " + path + ":")) << c.text;
+        EXPECT_TRUE(Engine::IsGuidForm(PallixManager::deviceId)) << c.text;
+        EXPECT_EQ(PallixManager::noAds, c.membersKept) << "a purchase survives a bad neighbour: " << c.text;
+        EXPECT_EQ(PallixManager::source, c.membersKept ? "ads" : "") << c.text;
+        std::string aside = Aside(dataDir, "PallixSettings.json.corrupt-");
+        EXPECT_EQ(ReadFile(aside), c.text);
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "the original text was kept as " + aside)) << c.text;
+        PallixSavedSettings saved;
+        EXPECT_TRUE(Engine::Json::FromText(ReadFile(path), saved)) << c.text;
+        EXPECT_EQ(saved.deviceId, PallixManager::deviceId);
+        EXPECT_EQ(saved.noads, c.membersKept);
+        std::filesystem::remove(aside);
+        log.Clear();
+    }
+
+    Restart();
+    WriteFile(path, "");
     StartLayer();
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Setting save exception: "));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Pallix save file was invalid! " + path + ": the file is empty"));
+}
+
+TEST_F(Manager, ASettingsFileThatCantBeReadIsMovedAsideNotReplaced) {
+    // A folder where the file should be reads like an I/O error.
+    std::filesystem::create_directories(dataDir + "/PallixSettings.json/inside");
+    StartLayer();
+    std::string aside = Aside(dataDir, "PallixSettings.json.unreadable-");
+    EXPECT_TRUE(std::filesystem::is_directory(aside + "/inside"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "it was moved aside as " + aside));
+    PallixSavedSettings saved;
+    EXPECT_TRUE(Engine::Json::FromText(ReadFile(dataDir + "/PallixSettings.json"), saved));
     EXPECT_TRUE(PallixManager::initialized);
 }
 

@@ -67,6 +67,9 @@ TEST_F(Settings, BadFilesGiveOneLineAndChangeNothing) {
     std::string error;
     EXPECT_FALSE(PallixSettings::Load(root + "/missing.json", &error));
     EXPECT_EQ(error, root + "/missing.json: can't read the publisher settings: No such file or directory");
+    std::filesystem::create_directories(root + "/folder.json");
+    EXPECT_FALSE(PallixSettings::Load(root + "/folder.json", &error));
+    EXPECT_EQ(error, root + "/folder.json: can't read the publisher settings: is a directory, not a file");
 }
 
 } // namespace

@@ -45,6 +45,32 @@ TEST_F(Server, ServesTheConfigurationFileAndStoresUploadsForTheRightTokenOnly) {
     server.Stop();
 }
 
+TEST_F(Server, EventsSeenBeforeAreAcknowledgedButTakenOnceAcrossARestartOnTheSamePort) {
+    PublisherServerTool::ServerOptions o;
+    o.token = TOKEN;
+    o.eventsOut = root + "/events-out.jsonl";
+    const std::string a = "{\"event_id\":\"id-a\",\"name\":\"a\"}\n", b = "{\"event_id\":\"id-b\",\"name\":\"b\"}\n";
+    auto post = [&](PublisherServerTool::PublisherServer& server, const std::string& batch) {
+        auto r = Engine::WebRequest::Post(server.BaseUrl() + "/mobile/events", batch, "application/x-ndjson");
+        r->SetRequestHeader("Connection", "close"); // the server closes first: its side lingers in TIME_WAIT
+        return Send(r, TOKEN);
+    };
+    int port = 0;
+    {
+        PublisherServerTool::PublisherServer server(o);
+        ASSERT_GT(port = server.Start(), 0);
+        EXPECT_EQ(post(server, a)->text(), "{\"accepted\":1}");
+        EXPECT_EQ(post(server, a + b)->text(), "{\"accepted\":2}"); // a again: its answer was lost
+    }
+    EXPECT_EQ(ReadFile(o.eventsOut), a + b);
+    // The port is free again at once.
+    o.port = port;
+    PublisherServerTool::PublisherServer restarted(o);
+    ASSERT_EQ(restarted.Start(), port);
+    EXPECT_EQ(post(restarted, b + a)->text(), "{\"accepted\":2}");
+    EXPECT_EQ(ReadFile(o.eventsOut), a + b) << "the ids in the file are remembered";
+}
+
 TEST_F(Server, TheCommandLineRejectsMissingAndBadOptions) {
     std::string config = root + "/config.json";
     WriteFile(config, "{}");

@@ -18,6 +18,8 @@
 #include "ui/FadeDialog.h"
 #include "ui/FloatingDialog.h"
 #include "ui/FpsDialog.h"
+#include "ui/StorageNoticeDialog.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "ui/LoadingDialog.h"
 #include "ui/PauseDialog.h"
 #include "ui/ProgressBar.h"
@@ -26,6 +28,7 @@
 
 using namespace Framework;
 using Strings = std::vector<std::string>;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -173,6 +176,44 @@ TEST_F(Dialogs, FrameCounterMeasuresTheMachineClockOverTheLastSecond) {
     EXPECT_EQ(fps->CurrentFps(), 20);
     EXPECT_NEAR(fps->CurrentFrameMilliseconds(), 50.0f, 0.01f);
     world->SetMeasureClock(nullptr);
+}
+
+TEST_F(Dialogs, ASaveTheDiskRefusesIsToldOnceWithASmallNotice) {
+    StorageNoticeDialog::ResetTold();
+    auto* notice = SpawnComponent<StorageNoticeDialog>("Prefabs/UI/StorageNoticeDialog");
+    ASSERT_NE(notice, nullptr);
+    notice->gameObject()->SetActive(true);
+    ui->Init();
+    EXPECT_FALSE(notice->gameObject()->activeSelf()) << "hidden while saving works";
+    auto frame = [&](double dt) {
+        Frames(1, dt);
+        ui->Process(static_cast<float>(dt));
+    };
+    Engine::PlayerPrefs& prefs = world->Module<Engine::PlayerPrefs>();
+    // A folder where the record goes refuses every write, as a read-only folder does for root.
+    fs::create_directories(data / "Saves" / "Probe.json");
+    for (int i = 0; i < 20; ++i) {
+        prefs.SetString("Probe", std::to_string(i));
+        prefs.Save();
+        frame(0.1);
+    }
+    EXPECT_TRUE(notice->gameObject()->activeSelf());
+    auto* text = UiTest::UiFixture::Find(notice->gameObject(), "Text")->GetComponent<Engine::Text>();
+    EXPECT_NE(text->GetText().find("Can't save right now"), std::string::npos);
+    for (int i = 0; i < 50; ++i)
+        frame(0.1);
+    EXPECT_FALSE(notice->gameObject()->activeSelf()) << "gone after its seconds";
+
+    fs::remove(data / "Saves" / "Probe.json");
+    EXPECT_TRUE(prefs.Save()) << "saving works again";
+    fs::remove(data / "Saves" / "Probe.json");
+    fs::create_directories(data / "Saves" / "Probe.json");
+    prefs.SetString("Probe", "again");
+    prefs.Save();
+    frame(0.1);
+    EXPECT_FALSE(notice->gameObject()->activeSelf()) << "once per run";
+    EXPECT_TRUE(StorageNoticeDialog::Told());
+    fs::remove(data / "Saves" / "Probe.json");
 }
 
 TEST_F(Dialogs, PauseDialogAppliesTheSettingsAndStoresThemOnlyOnResume) {

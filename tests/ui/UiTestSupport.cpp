@@ -83,6 +83,8 @@ void UiFixture::UseResources(const std::vector<std::pair<std::string, int>>& amo
 }
 
 std::string UiFixture::ReadSave(const std::string& key) const {
+    // What is on the disk: the store's writer thread finishes its queue first.
+    if (Engine::PlayerPrefs* store = Framework::DataManager::Store()) store->Save();
     std::ifstream in(data / "Saves" / (key + ".json"), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <unordered_set>
 
 namespace PublisherServerTool {
 
@@ -25,9 +26,35 @@ struct PublisherServer::Impl {
     int infoStatus = 200;
     std::optional<std::string> infoText;
     int eventsStatus = 0;
+    std::optional<std::string> eventsAnswer;
     std::vector<SeenRequest> seen;
     std::string events;
     int batches = 0;
+    std::unordered_set<std::string> seenEvents; // "event_id" of every event taken
+
+    // The lines of `batch` whose id was not seen before (lines without an id always count);
+    // their ids are remembered.
+    std::string Unseen(const std::string& batch) {
+        std::string fresh;
+        std::size_t at = 0;
+        while (at < batch.size()) {
+            std::size_t end = batch.find('\n', at);
+            end = end == std::string::npos ? batch.size() : end + 1;
+            std::string_view line(batch.data() + at, end - at);
+            std::string id = EventId(line);
+            if (id.empty() || seenEvents.insert(id).second) fresh.append(line);
+            at = end;
+        }
+        return fresh;
+    }
+    static std::string EventId(std::string_view line) {
+        constexpr std::string_view KEY = "\"event_id\":\"";
+        std::size_t at = line.find(KEY);
+        if (at == std::string_view::npos) return {};
+        at += KEY.size();
+        std::size_t end = line.find('"', at);
+        return end == std::string_view::npos ? std::string() : std::string(line.substr(at, end - at));
+    }
 
     // Compares in time independent of where the texts differ.
     bool Authorised(const httplib::Request& req) const {
@@ -110,10 +137,16 @@ void PublisherServer::Impl::Routes() {
             res.status = eventsStatus;
             return;
         }
-        if (!options.eventsOut.empty()) {
+        // A batch sent again (its acknowledgement was lost) is acknowledged again, but its
+        // events are taken once.
+        std::string fresh = Unseen(req.body);
+        int lines = 0;
+        for (char c : req.body)
+            lines += c == '\n';
+        if (!options.eventsOut.empty() && !fresh.empty()) {
             std::ofstream out(options.eventsOut, std::ios::binary | std::ios::app);
-            out << req.body;
-            if (!req.body.empty() && req.body.back() != '\n') out << '\n';
+            out << fresh;
+            if (fresh.back() != '\n') out << '\n';
             out.flush();
             if (!out) {
                 res.status = 500;
@@ -121,11 +154,9 @@ void PublisherServer::Impl::Routes() {
                 return;
             }
         }
-        events += req.body;
+        events += fresh;
         ++batches;
-        int lines = 0;
-        for (char c : req.body)
-            lines += c == '\n';
+        if (eventsAnswer) return res.set_content(*eventsAnswer, "application/json");
         res.set_content("{\"accepted\":" + std::to_string(lines) + "}", "application/json");
     });
 }
@@ -135,6 +166,12 @@ PublisherServer::PublisherServer(ServerOptions options) : impl(std::make_unique<
     impl->options = std::move(options);
     // Answers go out at once instead of waiting for the client's delayed acknowledgement.
     impl->server.set_tcp_nodelay(true);
+    // A restart binds the same port at once, past connections still in TIME_WAIT; no second
+    // server may share the port (no SO_REUSEPORT).
+    impl->server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     impl->Routes();
 }
 
@@ -142,6 +179,12 @@ PublisherServer::~PublisherServer() { Stop(); }
 
 int PublisherServer::Start(std::string* error) {
     if (impl->boundPort > 0) return impl->boundPort;
+    // The ids already in the events file: a restarted server still drops what it has taken.
+    if (!impl->options.eventsOut.empty()) {
+        std::ifstream in(impl->options.eventsOut, std::ios::binary);
+        for (std::string line; std::getline(in, line);)
+            if (std::string id = Impl::EventId(line); !id.empty()) impl->seenEvents.insert(id);
+    }
     const char* host = "127.0.0.1";
     int port = impl->options.port;
     bool ok = port == 0 ? (port = impl->server.bind_to_any_port(host)) > 0 : impl->server.bind_to_port(host, port);
@@ -191,6 +234,10 @@ void PublisherServer::SetTime(long long unixSeconds) {
 void PublisherServer::SetEventsStatus(int status) {
     std::lock_guard lock(impl->mutex);
     impl->eventsStatus = status;
+}
+void PublisherServer::SetEventsAnswer(std::optional<std::string> text) {
+    std::lock_guard lock(impl->mutex);
+    impl->eventsAnswer = std::move(text);
 }
 std::vector<SeenRequest> PublisherServer::Requests() const {
     std::lock_guard lock(impl->mutex);

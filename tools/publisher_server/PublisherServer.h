@@ -3,7 +3,11 @@
 //   GET  /mobile/configs/<game id>/<version>  the configuration file's text (re-read per request)
 //   GET  /mobile/info                         {"ts_int": <fixed time or now, Unix seconds>}
 //   POST /mobile/events                       analytics batches (one JSON event per line),
-//                                             appended to the events file when one is given
+//                                             appended to the events file when one is given,
+//                                             answered {"accepted": <lines of the batch>};
+//                                             an event whose "event_id" was taken before (also
+//                                             by an earlier run, from the events file) is
+//                                             acknowledged but not taken again
 // Every route wants "Authorization: Bearer <token>" and answers 401 without it. The token is
 // never printed.
 #pragma once
@@ -52,6 +56,8 @@ public:
     void SetInfoText(std::string text); // served instead of {"ts_int": ...}
     void SetTime(long long unixSeconds);
     void SetEventsStatus(int status); // refuse uploads with this status (0: accept)
+    // Take uploads but answer this text instead of the acknowledgement (unset: acknowledge).
+    void SetEventsAnswer(std::optional<std::string> text);
 
     std::vector<SeenRequest> Requests() const;
     std::string ReceivedEvents() const; // every accepted batch, in order

@@ -6,15 +6,14 @@
 #include "platform/content/detail/InspectVisitor.h"
 #include "platform/content/detail/JsonVisitors.h"
 #include "platform/core/Asset.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/TypeRegistry.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -94,10 +93,12 @@ private:
 };
 
 void CheckSyntax(ContentDetail::AssetStore& store, const std::string& file, std::vector<std::string>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    ContentDetail::SourceText source(store.DisplayName(file), s.str());
+    std::string text, error;
+    if (ReadTextFile(file, text, &error) != TextFileStatus::Read) {
+        errors.push_back(store.DisplayName(file) + ": can't read the file: " + error);
+        return;
+    }
+    ContentDetail::SourceText source(store.DisplayName(file), std::move(text));
     ContentDetail::Json doc;
     ContentDetail::ParseJson(source, doc, [&](const std::string& line) { errors.push_back(line); });
 }

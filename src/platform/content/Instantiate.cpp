@@ -88,7 +88,10 @@ std::unique_ptr<GameObject> CloneDetached(const GameObject& original, CloneMap* 
         return it == map.end() ? o : it->second;
     };
     ContentDetail::Tape tape;
-    for (auto& [from, to] : order) {
+    for (auto& pair : order) {
+        // Named copies, not a structured binding: a lambda may capture these on every compiler.
+        auto* from = pair.first;
+        auto* to = pair.second;
         tape.clear();
         ContentDetail::RecordFields(const_cast<Object&>(*from), tape);
         ContentDetail::PlayFields(*to, tape, remap, [&](const std::string& why) {

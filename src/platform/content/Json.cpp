@@ -1,19 +1,23 @@
 #include "platform/content/Json.h"
 
+#include "platform/content/detail/JsonTextWriter.h"
 #include "platform/content/detail/JsonVisitors.h"
 
 #include <nlohmann/json.hpp>
 
 namespace Engine::Json {
 
+void FieldsToText(const FieldsFunction& fields, int indent, std::string& out) {
+    out.clear();
+    ContentDetail::JsonTextVisitor visitor(out, indent);
+    fields(visitor);
+    visitor.Finish();
+}
+
 std::string FieldsToText(const FieldsFunction& fields, int indent) {
-    ContentDetail::Json out = ContentDetail::Json::object();
-    {
-        ContentDetail::JsonSaveVisitor visitor(out);
-        fields(visitor);
-    }
-    // Invalid UTF-8 in a string is replaced rather than thrown about.
-    return out.dump(indent < 0 ? -1 : indent, ' ', false, nlohmann::detail::error_handler_t::replace);
+    std::string out;
+    FieldsToText(fields, indent, out);
+    return out;
 }
 
 bool FieldsFromText(std::string_view text, const FieldsFunction& fields, std::string* error) {

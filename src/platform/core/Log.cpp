@@ -3,6 +3,8 @@
 #include "platform/core/Object.h"
 
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -108,12 +110,17 @@ void Exception(std::string_view m, const Object* c) { Write(LogLevel::Exception,
 
 void SetConsoleEnabled(bool enabled) { State().console = enabled; }
 
-bool OpenFile(const std::string& path) {
+bool OpenFile(const std::string& path, std::string* error) {
     LogState& s = State();
     if (s.file.is_open()) s.file.close();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    errno = 0;
     s.file.open(path, std::ios::app);
+    if (!s.file.is_open() && error) {
+        int why = errno;
+        *error = ec ? ec.message() : std::strerror(why != 0 ? why : EIO);
+    }
     return s.file.is_open();
 }
 void CloseFile() { State().file.close(); }

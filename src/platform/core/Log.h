@@ -31,7 +31,8 @@ void Write(LogLevel level, std::string_view message, const Object* context = nul
 void SetConsoleEnabled(bool enabled);
 // Log file that keeps every line verbatim; created with its folder, appended to.
 // Returns false (and logs nothing there) when the file cannot be opened.
-bool OpenFile(const std::string& path);
+// False when it can't be opened; `error` then gets the reason.
+bool OpenFile(const std::string& path, std::string* error = nullptr);
 void CloseFile();
 
 // Listeners see every entry (the publisher layer reports exceptions from one).

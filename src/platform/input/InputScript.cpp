@@ -1,16 +1,14 @@
 #include "platform/input/InputScript.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TextFile.h"
 #include "platform/input/KeyNames.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace Engine {
 
@@ -229,18 +227,23 @@ struct Parser {
 } // namespace
 
 std::optional<InputScript> InputScript::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error(path + ": can't read input script: " + std::strerror(errno));
+    std::string text, error;
+    if (ReadTextFile(path, text, &error) != TextFileStatus::Read) {
+        Log::Error(path + ": can't read input script: " + error);
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    return Parse(text, path);
 }
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& sourceName) {
     Json doc;
+    if (std::size_t at = FindTooDeepNesting(text); at != std::string::npos) {
+        int line = 0, column = 0;
+        LineColumn(text, at, line, column);
+        Log::Error(sourceName + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                   ": invalid JSON: arrays and objects nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
+        return std::nullopt;
+    }
     try {
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
@@ -251,6 +254,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             if (size_t colon = what.find(": ", p); colon != std::string::npos) what = what.substr(colon + 2);
         }
         Log::Error(sourceName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": invalid JSON: " + what);
+        return std::nullopt;
+    } catch (const Json::exception&) {
+        Log::Error(sourceName + ": invalid JSON: a number too large to read");
         return std::nullopt;
     }
     const Json* list = &doc;

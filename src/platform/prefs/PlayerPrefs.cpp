@@ -1,15 +1,15 @@
-// Sections: key encoding · open and clean-up · reads · writes and deletes
+// Sections: key encoding · open and clean-up · reads · writes and deletes · reporting
 #include "platform/prefs/PlayerPrefs.h"
 
 #include "platform/core/Log.h"
 #include "platform/prefs/AtomicFile.h"
+#include "platform/prefs/SaveWriter.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,6 +130,21 @@ PlayerPrefs::PlayerPrefs(std::string dataFolder)
     CleanUp();
 }
 
+PlayerPrefs::~PlayerPrefs() {
+    if (!writer) return;
+    SaveWriter::Status before = writer->status();
+    if (std::size_t lost = writer->Close(); lost > 0)
+        Log::Error("PlayerPrefs: " + std::to_string(lost) + (lost == 1 ? " change" : " changes") +
+                   " could not be saved before the end: " + writer->status().error);
+    else if (before.failing)
+        Log::Info("PlayerPrefs: the changes kept in memory reached the disk at the end");
+}
+
+SaveWriter& PlayerPrefs::Writer() {
+    if (!writer) writer = std::make_unique<SaveWriter>(savesFolder);
+    return *writer;
+}
+
 // Leftover temporary files are writes that never happened. A key with two type files is a
 // type change interrupted between writing the new file and removing the old one: the newer
 // file is the change that completed.
@@ -148,25 +163,43 @@ void PlayerPrefs::CleanUp() {
     }
     ::closedir(dir);
     bool removed = false;
-    for (auto& [stem, files] : byStem) {
-        if (files.size() < 2) continue;
+    for (auto& [stem, found] : byStem) {
+        for (auto& file : found)
+            files.insert(savesFolder + "/" + file.first);
+        if (found.size() < 2) continue;
         auto newer = [](const timespec& a, const timespec& b) {
             return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
         };
         size_t keep = 0;
-        for (size_t i = 1; i < files.size(); ++i)
-            if (newer(files[i].second, files[keep].second)) keep = i;
-        for (size_t i = 0; i < files.size(); ++i)
-            if (i != keep && ::unlink((savesFolder + "/" + files[i].first).c_str()) == 0) removed = true;
+        for (size_t i = 1; i < found.size(); ++i)
+            if (newer(found[i].second, found[keep].second)) keep = i;
+        for (size_t i = 0; i < found.size(); ++i) {
+            if (i == keep) continue;
+            std::string path = savesFolder + "/" + found[i].first;
+            if (::unlink(path.c_str()) == 0) {
+                removed = true;
+                files.erase(path);
+            }
+        }
     }
     if (removed) SyncFolder(savesFolder);
 }
 
 // ---- reads -----------------------------------------------------------------------------------
-bool PlayerPrefs::ReadFile(const std::string& path, std::string& out) const {
+bool PlayerPrefs::ReadFile(const std::string& path, std::string& out, std::string* error) const {
+    std::string queued;
+    switch (writer ? writer->Peek(path, &queued) : SaveWriter::Queued::Nothing) {
+    case SaveWriter::Queued::Contents: out = std::move(queued); return true;
+    case SaveWriter::Queued::Removed: return false;
+    case SaveWriter::Queued::Nothing: break;
+    }
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) Log::Error("PlayerPrefs: cannot read " + path + ": " + std::strerror(errno));
+        if (errno != ENOENT && errno != ENOTDIR) {
+            std::string why = "cannot read " + path + ": " + std::strerror(errno);
+            Log::Error("PlayerPrefs: " + why);
+            if (error) *error = why;
+        }
         return false;
     }
     out.clear();
@@ -175,7 +208,9 @@ bool PlayerPrefs::ReadFile(const std::string& path, std::string& out) const {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            Log::Error("PlayerPrefs: cannot read " + path + ": " + std::strerror(errno));
+            std::string why = "cannot read " + path + ": " + std::strerror(errno);
+            Log::Error("PlayerPrefs: " + why);
+            if (error) *error = why;
             ::close(fd);
             return false;
         }
@@ -186,23 +221,46 @@ bool PlayerPrefs::ReadFile(const std::string& path, std::string& out) const {
     return true;
 }
 
+bool PlayerPrefs::Known(const std::string& path) const {
+    switch (writer ? writer->Peek(path, nullptr) : SaveWriter::Queued::Nothing) {
+    case SaveWriter::Queued::Contents: return true;
+    case SaveWriter::Queued::Removed: return false;
+    case SaveWriter::Queued::Nothing: break;
+    }
+    return Exists(path);
+}
+
 bool PlayerPrefs::HasKey(std::string_view key) const {
     for (auto t : ALL_TYPES) {
         std::string path = PathFor(key, t);
-        if (!path.empty() && Exists(path)) return true;
+        if (!path.empty() && Known(path)) return true;
     }
     return false;
 }
 
+PlayerPrefs::ReadStatus PlayerPrefs::ReadString(std::string_view key, std::string& out, std::string* error) const {
+    out.clear();
+    std::string path = CheckedPath(key, ValueType::String);
+    if (path.empty()) {
+        if (error) *error = "the key can't be stored";
+        return ReadStatus::Failed;
+    }
+    std::string why;
+    if (ReadFile(path, out, &why)) return ReadStatus::Value;
+    if (why.empty()) return ReadStatus::Missing;
+    if (error) *error = why;
+    return ReadStatus::Failed;
+}
+
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) const {
-    std::string path = CheckedPath(key, ValueType::String), text;
-    if (path.empty() || !ReadFile(path, text)) return std::string(defaultValue);
+    std::string text;
+    if (ReadString(key, text) != ReadStatus::Value) return std::string(defaultValue);
     return text;
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
     std::string path = CheckedPath(key, ValueType::Int), text;
-    if (path.empty() || !ReadFile(path, text)) return defaultValue;
+    if (path.empty() || !ReadFile(path, text, nullptr)) return defaultValue;
     text = Trim(std::move(text));
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -215,7 +273,7 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) const {
     std::string path = CheckedPath(key, ValueType::Float), text;
-    if (path.empty() || !ReadFile(path, text)) return defaultValue;
+    if (path.empty() || !ReadFile(path, text, nullptr)) return defaultValue;
     text = Trim(std::move(text));
     float value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -227,94 +285,136 @@ float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) const {
 }
 
 // ---- writes and deletes ----------------------------------------------------------------------
-bool PlayerPrefs::Fail(const std::string& what) {
-    Log::Error("PlayerPrefs: " + what);
-    failedSinceSave = true;
-    return false;
-}
-
-bool PlayerPrefs::EnsureFolder() {
-    std::error_code ec;
-    std::filesystem::create_directories(savesFolder, ec);
-    if (ec) return Fail("cannot create " + savesFolder + ": " + ec.message());
-    return true;
-}
-
-bool PlayerPrefs::Write(std::string_view key, ValueType type, std::string_view text) {
+bool PlayerPrefs::Write(std::string_view key, ValueType type, std::string&& text) {
     std::string path = CheckedPath(key, type);
     if (path.empty()) {
-        failedSinceSave = true;
+        refusedSinceSave = true;
         return false;
     }
-    if (!EnsureFolder()) return false;
-    std::string error;
-    if (!AtomicFileDetail::Write(path, text, &error, crashBeforeRename)) return Fail("cannot write " + error);
-    // The new value is in place; only now may the file of a previous type go.
-    bool removed = false;
+    // Files of the key's other types go once the new one is in place; only those known to
+    // exist are named, so a save costs no removal of files that are not there.
+    std::vector<std::string> others;
     for (auto t : ALL_TYPES) {
         if (t == type) continue;
         std::string other = PathFor(key, t);
-        if (::unlink(other.c_str()) == 0)
-            removed = true;
-        else if (errno != ENOENT)
-            return Fail("cannot remove " + other + ": " + std::strerror(errno));
+        if (files.erase(other) > 0) others.push_back(std::move(other));
     }
-    if (removed && !SyncFolder(savesFolder, &error)) return Fail("cannot flush " + error);
+    files.insert(path);
+    Writer().Write(path, std::move(text), std::move(others));
+    Report();
     return true;
 }
 
-bool PlayerPrefs::SetString(std::string_view key, std::string_view value) { return Write(key, ValueType::String, value); }
+bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    return Write(key, ValueType::String, std::string(value));
+}
+
+bool PlayerPrefs::SetStringOwned(std::string_view key, std::string&& value) {
+    return Write(key, ValueType::String, std::move(value));
+}
 
 bool PlayerPrefs::SetInt(std::string_view key, int value) { return Write(key, ValueType::Int, std::to_string(value)); }
 
 bool PlayerPrefs::SetFloat(std::string_view key, float value) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return Write(key, ValueType::Float, std::string_view(buf, static_cast<size_t>(end - buf)));
+    return Write(key, ValueType::Float, std::string(buf, static_cast<size_t>(end - buf)));
 }
 
 bool PlayerPrefs::DeleteKey(std::string_view key) {
     if (CheckedPath(key, ValueType::String).empty()) return false;
-    bool removed = false;
     for (auto t : ALL_TYPES) {
         std::string path = PathFor(key, t);
-        if (::unlink(path.c_str()) == 0)
-            removed = true;
-        else if (errno != ENOENT && errno != ENOTDIR)
-            return Fail("cannot remove " + path + ": " + std::strerror(errno));
+        if (!Known(path)) continue;
+        files.erase(path);
+        Writer().Remove(path);
     }
-    std::string error;
-    if (removed && !SyncFolder(savesFolder, &error)) return Fail("cannot flush " + error);
+    Report();
     return true;
 }
 
 bool PlayerPrefs::DeleteAll() {
-    DIR* dir = ::opendir(savesFolder.c_str());
-    if (!dir) {
-        if (errno == ENOENT) return true;
-        return Fail("cannot list " + savesFolder + ": " + std::strerror(errno));
+    std::unordered_set<std::string> ours = files;
+    if (DIR* dir = ::opendir(savesFolder.c_str())) {
+        while (dirent* e = ::readdir(dir)) {
+            std::string_view stem;
+            ValueType type;
+            if (ParseFileName(e->d_name, stem, type)) ours.insert(savesFolder + "/" + e->d_name);
+        }
+        ::closedir(dir);
+    } else if (errno != ENOENT) {
+        Log::Error("PlayerPrefs: cannot list " + savesFolder + ": " + std::strerror(errno));
+        refusedSinceSave = true;
+        return false;
     }
-    std::vector<std::string> ours;
-    while (dirent* e = ::readdir(dir)) {
-        std::string_view stem;
-        ValueType type;
-        if (ParseFileName(e->d_name, stem, type)) ours.emplace_back(e->d_name);
-    }
-    ::closedir(dir);
-    bool ok = true;
-    for (auto& name : ours) {
-        std::string path = savesFolder + "/" + name;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) ok = Fail("cannot remove " + path + ": " + std::strerror(errno));
-    }
-    std::string error;
-    if (!ours.empty() && !SyncFolder(savesFolder, &error)) ok = Fail("cannot flush " + error);
-    return ok;
+    for (const std::string& path : ours)
+        if (Known(path)) Writer().Remove(path);
+    files.clear();
+    Report();
+    return true;
 }
 
 bool PlayerPrefs::Save() {
-    bool ok = !failedSinceSave;
-    failedSinceSave = false;
+    bool ok = writer ? writer->Flush() : true;
+    Report();
+    ok = ok && !refusedSinceSave;
+    refusedSinceSave = false;
     return ok;
+}
+
+bool PlayerPrefs::RenameKey(std::string_view key, ValueType type, std::string_view newKey) {
+    std::string from = CheckedPath(key, type), to = CheckedPath(newKey, type);
+    if (from.empty() || to.empty()) return false;
+    // Rare (a file kept aside at start-up): the queue goes first, so the order holds.
+    if (writer) writer->Flush();
+    std::string error;
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        Log::Error("PlayerPrefs: cannot move " + from + " to " + to + ": " + std::strerror(errno));
+        return false;
+    }
+    files.erase(from);
+    files.insert(to);
+    if (!SyncFolder(savesFolder, &error)) Log::Error("PlayerPrefs: cannot flush " + error);
+    return true;
+}
+
+std::uint64_t PlayerPrefs::lastChange() const { return writer ? writer->lastChange() : 0; }
+std::uint64_t PlayerPrefs::durableChange() const { return writer ? writer->durableChange() : 0; }
+
+void PlayerPrefs::SimulateCrashBeforeRename(bool on) { Writer().SetStopBeforeRename(on); }
+
+// ---- reporting -------------------------------------------------------------------------------
+void PlayerPrefs::OnPhase(FramePhase phase) {
+    if (phase == FramePhase::FrameDone && writer) Report();
+}
+
+// One line when the disk starts refusing, again only when the reason changes or a minute
+// has passed, one when it accepts again: a save per pickup must not mean a line per pickup.
+void PlayerPrefs::Report() {
+    if (!writer) return;
+    SaveWriter::Status s = writer->status();
+    auto now = std::chrono::steady_clock::now();
+    if (s.failing) {
+        if (!reportedProblem) {
+            reportedProblem = true;
+            reportedError = s.error;
+            reportedFailures = s.failures;
+            lastReport = now;
+            Log::Error("PlayerPrefs: " + s.error + "; the changes are kept in memory and written once it works again");
+            storageProblem.Raise(s.error);
+        } else if (s.error != reportedError || (now - lastReport >= std::chrono::minutes(1) &&
+                                                s.failures > reportedFailures)) {
+            Log::Error("PlayerPrefs: still failing (" + std::to_string(s.failures - reportedFailures) +
+                       " more attempts): " + s.error);
+            reportedError = s.error;
+            reportedFailures = s.failures;
+            lastReport = now;
+        }
+    } else if (reportedProblem && s.writes > 0) {
+        reportedProblem = false;
+        Log::Info("PlayerPrefs: the changes kept in memory reached the disk; saving works again");
+        storageRecovered.Raise();
+    }
 }
 
 } // namespace Engine

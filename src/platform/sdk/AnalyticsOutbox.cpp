@@ -2,6 +2,7 @@
 #include "platform/sdk/AnalyticsOutbox.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/prefs/AtomicFile.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebRequestHost.h"
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +34,16 @@ struct AnalyticsOutbox::State {
     int failures = 0;
     double nextAttempt = 0.0;
     double lastNow = 0.0;
+    double nextPendingAttempt = 0.0;
     bool appendErrorLogged = false;
+    bool offsetUnreadable = false;
+    bool pendingOverflowLogged = false;
+    bool openErrorLogged = false;
+    bool openTried = false; // Open was called: Pump may try again   // uploads wait: what was delivered is not known
+    std::deque<std::string> pending; // lines the file could not take yet, oldest first
+
+    bool WriteLine(std::string_view line); // false: the file refused it
+    void WritePending();
 
     ~State() {
         if (fd >= 0) ::close(fd);
@@ -58,11 +69,36 @@ struct AnalyticsOutbox::State {
         return false;
     }
 
-    void Finished(const WebRequest& request, std::uint64_t start, std::uint64_t length);
+    void Finished(const WebRequest& request, std::uint64_t start, std::uint64_t length, std::size_t lines);
 };
 
 namespace {
 std::string OsError() { return std::strerror(errno); }
+
+// The endpoint's acknowledgement: a JSON object {"accepted": <events taken>}; -1 when the text
+// is not one.
+long long AcceptedCount(std::string_view text) {
+    auto skip = [&](std::size_t i) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+        return i;
+    };
+    std::size_t i = skip(0);
+    if (i >= text.size() || text[i] != '{') return -1;
+    i = skip(i + 1);
+    constexpr std::string_view KEY = "\"accepted\"";
+    if (text.substr(i, KEY.size()) != KEY) return -1;
+    i = skip(i + KEY.size());
+    if (i >= text.size() || text[i] != ':') return -1;
+    i = skip(i + 1);
+    long long n = 0;
+    std::size_t digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 12; ++i, ++digits)
+        n = n * 10 + (text[i] - '0');
+    if (digits == 0) return -1;
+    i = skip(i);
+    if (i >= text.size() || text[i] != '}' || skip(i + 1) != text.size()) return -1;
+    return n;
+}
 } // namespace
 
 AnalyticsOutbox::AnalyticsOutbox(Options options) : state(std::make_shared<State>()) {
@@ -90,26 +126,33 @@ void AnalyticsOutbox::SetUploadUrl(std::string url) { state->options.uploadUrl =
 bool AnalyticsOutbox::Open() {
     State& s = *state;
     if (s.fd >= 0) return true;
+    s.openTried = true;
+    // Tried again while events wait in memory: the reason is said once.
+    auto fail = [&s](const std::string& what) {
+        if (!s.openErrorLogged) Log::Error(what);
+        s.openErrorLogged = true;
+        return false;
+    };
     std::error_code ec;
     std::filesystem::create_directories(s.options.folder, ec);
     if (ec) {
-        Log::Error("Analytics: can't create the folder " + s.options.folder + ": " + ec.message());
-        return false;
+        return fail("Analytics: can't create the folder " + s.options.folder + ": " + ec.message());
     }
     RemoveInterruptedWrites(s.options.folder);
     s.fd = ::open(s.eventsPath.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (s.fd < 0) {
-        Log::Error("Analytics: can't open " + s.eventsPath + ": " + OsError());
-        return false;
+        return fail("Analytics: can't open " + s.eventsPath + ": " + OsError());
     }
     struct stat st {};
     if (::fstat(s.fd, &st) != 0) {
-        Log::Error("Analytics: can't read the size of " + s.eventsPath + ": " + OsError());
+        std::string why = OsError();
         ::close(s.fd);
         s.fd = -1;
-        return false;
+        return fail("Analytics: can't read the size of " + s.eventsPath + ": " + why);
     }
     s.fileSize = static_cast<std::uint64_t>(st.st_size);
+    if (s.openErrorLogged) Log::Info("Analytics: " + s.eventsPath + " is open now");
+    s.openErrorLogged = false;
 
     // A crash in the middle of an append leaves an unfinished line: it is cut off, so the next
     // event starts on a line of its own.
@@ -139,16 +182,22 @@ bool AnalyticsOutbox::Open() {
     }
 
     s.delivered = 0;
-    std::ifstream offsetFile(s.offsetPath);
-    if (offsetFile) {
-        std::string text;
-        std::getline(offsetFile, text);
+    s.offsetUnreadable = false;
+    std::string text, why;
+    TextFileStatus offsetRead = ReadTextFile(s.offsetPath, text, &why, 64);
+    if (offsetRead == TextFileStatus::Failed) {
+        // Starting from 0 would send every event again.
+        s.offsetUnreadable = true;
+        Log::Error("Analytics: can't read " + s.offsetPath + " (" + why +
+                   "); nothing is uploaded until it can be read, events keep queueing");
+    } else if (offsetRead == TextFileStatus::Read) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         char* endPtr = nullptr;
         errno = 0;
         unsigned long long v = std::strtoull(text.c_str(), &endPtr, 10);
         if (text.empty() || errno != 0 || (endPtr && *endPtr != '\0'))
             Log::Warning("Analytics: " + s.offsetPath + " does not hold a byte count; uploading " + s.eventsPath +
-                         " from its start");
+                         " from its start (the server drops the events it has seen)");
         else
             s.delivered = v;
     }
@@ -171,14 +220,35 @@ bool AnalyticsOutbox::Open() {
 // ---- appending -----------------------------------------------------------------------------
 bool AnalyticsOutbox::Append(std::string_view line) {
     State& s = *state;
-    if (s.fd < 0) {
-        if (!s.appendErrorLogged)
-            Log::Error("Analytics: the events file " + s.eventsPath + " is not open; events are dropped");
-        s.appendErrorLogged = true;
-        return false;
-    }
     if (line.find('\n') != std::string_view::npos || line.find('\r') != std::string_view::npos) {
         Log::Error("Analytics: an event line holds a line break; dropped");
+        return false;
+    }
+    // Order holds: once one line waits in memory, the later ones wait behind it.
+    s.WritePending();
+    if (s.pending.empty() && s.WriteLine(line)) return true;
+    if (s.pending.size() >= MAX_PENDING_EVENTS) {
+        s.pending.pop_front();
+        if (!s.pendingOverflowLogged)
+            Log::Error("Analytics: more than " + std::to_string(MAX_PENDING_EVENTS) +
+                       " events wait in memory; the oldest are dropped");
+        s.pendingOverflowLogged = true;
+    }
+    s.pending.emplace_back(line);
+    return true;
+}
+
+std::size_t AnalyticsOutbox::pendingEvents() const { return state->pending.size(); }
+
+void AnalyticsOutbox::State::WritePending() {
+    while (!pending.empty() && WriteLine(pending.front())) pending.pop_front();
+}
+
+bool AnalyticsOutbox::State::WriteLine(std::string_view line) {
+    if (fd < 0) {
+        if (!appendErrorLogged)
+            Log::Error("Analytics: the events file " + eventsPath + " is not open; events wait in memory");
+        appendErrorLogged = true;
         return false;
     }
     std::string buffer;
@@ -187,20 +257,24 @@ bool AnalyticsOutbox::Append(std::string_view line) {
     buffer += '\n';
     std::size_t written = 0;
     while (written < buffer.size()) {
-        ssize_t n = ::write(s.fd, buffer.data() + written, buffer.size() - written);
+        ssize_t n = ::write(fd, buffer.data() + written, buffer.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (!s.appendErrorLogged) Log::Error("Analytics: can't append to " + s.eventsPath + ": " + OsError());
-            s.appendErrorLogged = true;
+            if (!appendErrorLogged)
+                Log::Error("Analytics: can't append to " + eventsPath + ": " + OsError() +
+                           "; events wait in memory until it works again");
+            appendErrorLogged = true;
             // Keep the file made of whole lines.
-            if (written > 0 && ::ftruncate(s.fd, static_cast<off_t>(s.fileSize)) != 0)
-                Log::Error("Analytics: can't cut an unfinished line off " + s.eventsPath + ": " + OsError());
+            if (written > 0 && ::ftruncate(fd, static_cast<off_t>(fileSize)) != 0)
+                Log::Error("Analytics: can't cut an unfinished line off " + eventsPath + ": " + OsError());
             return false;
         }
         written += static_cast<std::size_t>(n);
     }
-    s.fileSize += buffer.size();
-    s.appendErrorLogged = false;
+    fileSize += buffer.size();
+    if (appendErrorLogged) Log::Info("Analytics: appending to " + eventsPath + " works again");
+    appendErrorLogged = false;
+    pendingOverflowLogged = false;
     return true;
 }
 
@@ -208,7 +282,13 @@ bool AnalyticsOutbox::Append(std::string_view line) {
 void AnalyticsOutbox::Pump(double now, WebRequestHost& host) {
     State& s = *state;
     s.lastNow = now;
-    if (s.options.uploadUrl.empty() || s.inFlight || s.fd < 0 || s.delivered >= s.fileSize || now < s.nextAttempt)
+    if (!s.pending.empty() && now >= s.nextPendingAttempt) {
+        if (s.fd < 0 && s.openTried) Open();
+        s.WritePending();
+        s.nextPendingAttempt = now + 1.0;
+    }
+    if (s.options.uploadUrl.empty() || s.inFlight || s.fd < 0 || s.offsetUnreadable || s.delivered >= s.fileSize ||
+        now < s.nextAttempt)
         return;
 
     // The next batch: whole lines only, at most batchMaxEvents of them and batchMaxBytes (a single
@@ -229,6 +309,7 @@ void AnalyticsOutbox::Pump(double now, WebRequestHost& host) {
         std::size_t nl = body.find('\n');
         if (nl == std::string::npos) return; // cannot happen: the file ends with a line break
         length = nl + 1;
+        lines = 1;
     }
     body.resize(length);
 
@@ -238,8 +319,8 @@ void AnalyticsOutbox::Pump(double now, WebRequestHost& host) {
     std::weak_ptr<State> weak = state;
     std::uint64_t start = s.delivered;
     s.inFlight = true;
-    bool sent = host.Send(request, [weak, start, length](WebRequest& r) {
-        if (auto alive = weak.lock()) alive->Finished(r, start, length);
+    bool sent = host.Send(request, [weak, start, length, lines](WebRequest& r) {
+        if (auto alive = weak.lock()) alive->Finished(r, start, length, lines);
     });
     if (!sent) {
         s.inFlight = false;
@@ -248,16 +329,18 @@ void AnalyticsOutbox::Pump(double now, WebRequestHost& host) {
     }
 }
 
-void AnalyticsOutbox::State::Finished(const WebRequest& request, std::uint64_t start, std::uint64_t length) {
+void AnalyticsOutbox::State::Finished(const WebRequest& request, std::uint64_t start, std::uint64_t length,
+                                      std::size_t lines) {
     inFlight = false;
-    bool ok = request.result() == WebResult::Success && request.responseCode() >= 200 && request.responseCode() < 300;
+    bool answered = request.result() == WebResult::Success && request.responseCode() >= 200 && request.responseCode() < 300;
+    bool ok = answered && AcceptedCount(request.text()) == static_cast<long long>(lines);
     if (!ok) {
         ++failures;
         double delay = options.retryMinSeconds * std::pow(2.0, std::min(failures - 1, 20));
         nextAttempt = lastNow + std::min(delay, options.retryMaxSeconds);
-        if (failures == 1 && request.result() == WebResult::Success)
+        if (failures == 1 && answered)
             Log::Warning("Analytics: the upload was answered " + std::to_string(request.responseCode()) +
-                         "; the events stay queued");
+                         " without acknowledging its " + std::to_string(lines) + " events; they stay queued");
         return;
     }
     failures = 0;

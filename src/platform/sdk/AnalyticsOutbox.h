@@ -7,10 +7,15 @@
 //                  crash-safely after every confirmed batch.
 // Upload: when an upload URL is set, Pump POSTs the next batch of whole lines after the offset
 // (Content-Type application/x-ndjson, "Authorization: Bearer <token>" when a token is set) and
-// moves the offset only once the server answered 2xx; failures are retried with a doubling
-// delay. So events wait on disk while the game is offline, and a restart resumes after the last
+// moves the offset only once the endpoint acknowledged the batch: a 2xx answer whose body is
+// {"accepted": <the batch's event count>} (an answer from anything else, a redirect say, is not
+// an acknowledgement); failures are retried with a doubling delay. So events wait on disk while the game is offline, and a restart resumes after the last
 // confirmed batch instead of sending anything again. Once everything is confirmed and the file
 // has grown past compactAtBytes, it is emptied.
+//
+// A file that refuses appends (a full disk, a read-only folder) or could not be opened: events
+// wait in memory, in order (up to MAX_PENDING_EVENTS), and are written once it works again.
+// An events.offset that can't be read stops uploads rather than send everything again.
 //
 // Main thread only. Errors are one log line with the path; the token is never logged.
 #pragma once
@@ -27,6 +32,8 @@ class WebRequestHost;
 
 class AnalyticsOutbox {
 public:
+    static constexpr std::size_t MAX_PENDING_EVENTS = 10000;
+
     struct Options {
         std::string folder;    // created when missing
         std::string uploadUrl; // empty: events stay in the file
@@ -45,12 +52,14 @@ public:
 
     // Opens (or creates) the files and repairs what a crash may have left: an unfinished last
     // line is cut off, an offset past the end or inside a line is moved to a line boundary.
-    // False (logged) when the folder or the file can't be used; Append then drops events.
+    // False (logged) when the folder or the file can't be used; Append then keeps events in memory.
     bool Open();
     bool isOpen() const;
 
-    // Appends one event line (without its line break). False (logged once) when it can't.
+    // Appends one event line (without its line break); a line the file refuses waits in memory.
+    // False (logged) only for a line that holds a line break.
     bool Append(std::string_view line);
+    std::size_t pendingEvents() const; // waiting in memory
 
     void SetBearerToken(std::string token);
     void SetUploadUrl(std::string url);

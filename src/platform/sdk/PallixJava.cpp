@@ -3,6 +3,7 @@
 
 #include "platform/content/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/prefs/AtomicFile.h"
 #include "platform/content/Guid.h"
 #include "platform/web/WebRequestHost.h"
@@ -14,6 +15,7 @@
 namespace Engine {
 
 void AnalyticsEventLine::Fields(FieldVisitor& f) {
+    f("event_id", event_id);
     f("name", name);
     f("payload", payload);
     f("fps", fps);
@@ -53,7 +55,7 @@ void PallixJava::Init(const std::string& appToken, const std::string& gameId) {
 }
 
 void PallixJava::SendEvent(std::string_view eventName, std::string_view payloadJson, std::string_view fps) {
-    AnalyticsEventLine line{std::string(eventName), std::string(payloadJson), std::string(fps)};
+    AnalyticsEventLine line{NewGuid(), std::string(eventName), std::string(payloadJson), std::string(fps)};
     outbox().Append(Json::ToText(line, -1));
 }
 
@@ -83,9 +85,15 @@ std::string PallixJava::advertisingIdPath() const {
 void PallixJava::determineAdvertisingInfo() {
     checkIdfa = true;
     std::string path = advertisingIdPath();
-    std::string stored;
-    if (std::ifstream in{path}) std::getline(in, stored);
-    if (IsGuidForm(stored)) {
+    std::string stored, why;
+    TextFileStatus read = ReadTextFile(path, stored, &why, 4096);
+    stored = stored.substr(0, stored.find_first_of("\r\n"));
+    if (read == TextFileStatus::Failed) {
+        // The identifier may well be in there: this run uses a new one and leaves the file be.
+        idfa = NewGuid();
+        Log::Error("PallixJava: can't read " + path + " (" + why +
+                   "); this run uses a new advertising identifier and leaves the file as it is");
+    } else if (IsGuidForm(stored)) {
         idfa = stored;
     } else {
         if (!stored.empty()) Log::Warning("PallixJava: " + path + " does not hold an identifier; making a new one");

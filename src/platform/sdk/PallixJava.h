@@ -33,6 +33,9 @@ struct PallixJavaOptions {
 
 // One line of the events file.
 struct AnalyticsEventLine {
+    // Stable across re-sends (it is stored with the event): the server drops an id it has seen,
+    // so an event whose acknowledgement was lost counts once.
+    std::string event_id;
     std::string name;
     std::string payload; // the payload JSON as the caller gave it
     std::string fps;

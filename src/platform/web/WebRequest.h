@@ -2,12 +2,16 @@
 //
 // Run it asynchronously through the world's WebRequestHost (its result arrives on the main
 // thread, see WebRequestHost.h) or on the calling thread with SendBlocking. Only http and https
-// are spoken; https always verifies the server's certificate. Redirects are followed (at most 8,
-// http and https only). Request headers are never logged (they carry bearer tokens): a failed
+// are spoken; https always verifies the server's certificate. A GET follows redirects to https
+// addresses only (at most 8), so a redirect never leads to plain http; a POST follows none (a
+// redirected upload would turn into a GET or re-post its body elsewhere). An answer that stays
+// a redirect is a ProtocolError. Answers are refused past a size limit (MAX_RESPONSE_BYTES
+// unless set lower or higher) as a DataProcessingError, before they are buffered. Request headers are never logged (they carry bearer tokens): a failed
 // request logs one warning with its method, its URL without query or user info, and the outcome
 // (repeats of the same failure of the same URL are logged once, until a success).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,11 +20,14 @@
 
 namespace Engine {
 
+// The largest answer a request takes unless it says otherwise.
+inline constexpr std::size_t MAX_RESPONSE_BYTES = 8u * 1024u * 1024u;
+
 enum class WebResult {
     InProgress,          // not sent or not finished yet
     Success,             // an answer with a status below 400
     ConnectionError,     // no answer: refused, unreachable, TLS failure, bad URL, aborted
-    ProtocolError,       // an answer with status 400 or above; responseCode tells which
+    ProtocolError,       // an answer with status 300 or above; responseCode tells which
     DataProcessingError, // an answer that could not be received as a whole (bad encoding, ...)
     Timeout,             // the request's time-out passed first
 };
@@ -42,6 +49,7 @@ public:
     bool SetRequestHeader(std::string name, std::string value);
     // Seconds for the whole request, connection included; 0 means none.
     void SetTimeout(double seconds) { timeoutSeconds = seconds > 0 ? seconds : 0; }
+    void SetMaxResponseBytes(std::size_t bytes) { maxResponseBytes = bytes; }
 
     const std::string& method() const { return requestMethod; }
     const std::string& url() const { return requestUrl; }
@@ -75,6 +83,7 @@ private:
     std::string requestBody;
     std::vector<WebHeader> headersOut;
     double timeoutSeconds = 0;
+    std::size_t maxResponseBytes = MAX_RESPONSE_BYTES;
 
     bool sent = false;
     bool done = false;

@@ -28,9 +28,12 @@ Transfer::Transfer(Spec s) : spec(std::move(s)) {
     curl_easy_setopt(c, CURLOPT_URL, spec.url.c_str());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    // A redirect may not lead from https to plain http, nor turn an upload into something else.
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, spec.method == "GET" ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 8L);
+    // Refused early when the length is announced; OnBody stops the rest.
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(spec.maxResponseBytes));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, ""); // whatever curl can decode
@@ -70,7 +73,12 @@ Transfer::~Transfer() {
 }
 
 size_t Transfer::OnBody(char* data, size_t size, size_t count, void* self) {
-    static_cast<Transfer*>(self)->body.append(data, size * count);
+    auto* t = static_cast<Transfer*>(self);
+    if (size * count > t->spec.maxResponseBytes - t->body.size()) {
+        t->tooLarge = true;
+        return 0; // ends the transfer: CURLE_WRITE_ERROR
+    }
+    t->body.append(data, size * count);
     return size * count;
 }
 
@@ -104,14 +112,30 @@ Outcome Transfer::Finish(int curlCode) {
     }
     switch (rc) {
     case CURLE_OK:
-        o.result = o.responseCode >= 400 ? WebResult::ProtocolError : WebResult::Success;
+        // An answer still redirecting was not followed (a POST, or a way out of https).
+        o.result = o.responseCode >= 300 ? WebResult::ProtocolError : WebResult::Success;
         if (o.result == WebResult::ProtocolError)
             o.error = statusLine.empty() ? "HTTP " + std::to_string(o.responseCode) : statusLine;
         return o;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        if (o.responseCode >= 300 && o.responseCode < 400) {
+            // The answer itself came: a redirect that would have left https.
+            o.result = WebResult::ProtocolError;
+            o.error = "a redirect away from https was not followed";
+            return o;
+        }
+        o.result = WebResult::ConnectionError;
+        break;
     case CURLE_OPERATION_TIMEDOUT: o.result = WebResult::Timeout; break;
+    case CURLE_FILESIZE_EXCEEDED:
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_WRITE_ERROR: o.result = WebResult::DataProcessingError; break;
     default: o.result = WebResult::ConnectionError; break;
+    }
+    if (tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        o.text.clear();
+        o.error = "the answer is larger than " + std::to_string(spec.maxResponseBytes) + " bytes";
+        return o;
     }
     o.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(rc));
     return o;
@@ -145,7 +169,8 @@ std::string UrlForLog(std::string_view url) {
 } // namespace WebDetail
 
 WebDetail::Spec WebRequestAccess::SpecOf(const WebRequest& r) {
-    return WebDetail::Spec{r.requestMethod, r.requestUrl, r.requestBody, r.headersOut, r.timeoutSeconds};
+    return WebDetail::Spec{r.requestMethod, r.requestUrl, r.requestBody, r.headersOut, r.timeoutSeconds,
+                           r.maxResponseBytes};
 }
 
 void WebRequestAccess::MarkSent(WebRequest& r, WebRequestHost* host) {

@@ -4,6 +4,7 @@
 
 #include "platform/web/WebRequest.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Spec {
     std::string body;
     std::vector<WebHeader> headers;
     double timeoutSeconds = 0;
+    std::size_t maxResponseBytes = MAX_RESPONSE_BYTES;
 };
 
 struct Outcome {
@@ -58,6 +60,7 @@ private:
     std::string body;
     std::vector<WebHeader> headers;
     std::string statusLine;
+    bool tooLarge = false;
     char errorBuffer[256] = {};
 };
 

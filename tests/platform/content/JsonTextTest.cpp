@@ -2,6 +2,12 @@
 #include "ContentTestTypes.h"
 
 #include "platform/content/Json.h"
+#include "platform/core/JsonNesting.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
 
 using namespace Engine;
 using namespace ContentTest;
@@ -183,6 +189,92 @@ TEST(JsonText, WrongMemberKeepsItsValueWhileOthersLoad) {
     EXPECT_FALSE(Json::FromText(R"({"completedLevel": "x", "newGame": false})", r, &error));
     EXPECT_EQ(r.completedLevel, 0);
     EXPECT_FALSE(r.newGame);
+}
+
+// The writer builds no tree, yet its bytes must stay those of the JSON library's own dump:
+// stored files may not change with it. Strings and numbers where the two could part.
+struct Scalars {
+    std::string text;
+    double number = 0;
+    std::int64_t big = 0;
+    std::vector<std::string> list;
+    Entry nested;
+    void Fields(FieldVisitor& f) {
+        f("text", text);
+        f("number", number);
+        f("big", big);
+        f("list", list);
+        f("nested", nested);
+    }
+};
+
+TEST(JsonText, WriterGivesTheLibrarysOwnDumpByteForByte) {
+    const std::string strings[] = {
+        "", "plain", "quote \" backslash \\ slash /", std::string("nul \0 and \x01\x1f\x7f", 13),
+        "\b\f\n\r\t", "é ü 木 😀", "\xC3\x28", "\xE2\x82", "\xF0\x9F\x98", "\xED\xA0\x80 surrogate",
+        "\xC0\xAF overlong", "\xF5\x80\x80\x80 too high", "\x80\xBF lone", "ok\xE2\x82\xACok\xE2",
+        "\xF4\x90\x80\x80", "\xE0\x80\x80", "trail\xC3"};
+    const double numbers[] = {0.0, -0.0, 0.1, 1.5, -2.0, 1e20, 1e-7, 123456789.125, 5e-324, 1.7976931348623157e308,
+                              std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+    const std::int64_t bigs[] = {0, -1, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+    int cases = 0;
+    for (int indent : {2, 0, 4, -1})
+        for (const std::string& t : strings)
+            for (double n : numbers)
+                for (std::int64_t b : bigs) {
+                    if (++cases % 7 != 0 && n != numbers[0] && b != bigs[0]) continue; // a spread, not all
+                    Scalars r;
+                    r.text = t;
+                    r.number = n;
+                    r.big = b;
+                    r.list = {t, "x"};
+                    if (cases % 2) r.list.clear();
+                    r.nested = {t, 7};
+                    nlohmann::ordered_json tree = nlohmann::ordered_json::object();
+                    tree["text"] = t;
+                    tree["number"] = n;
+                    tree["big"] = b;
+                    tree["list"] = r.list;
+                    tree["nested"] = {{"Key", t}, {"Amount", 7}};
+                    std::string expected = tree.dump(indent, ' ', false, nlohmann::detail::error_handler_t::replace);
+                    ASSERT_EQ(Json::ToText(r, indent), expected) << "indent " << indent << " text " << t;
+                }
+}
+
+TEST(JsonText, DeepNestingIsRefusedWithItsPositionNotACrash) {
+    // 200,000 brackets crashed every start (recursion in the parser and the position scanner).
+    for (const std::string& deep : {std::string(200000, '['), "{\"resources\": " + std::string(300, '[') + "1" +
+                                                                  std::string(300, ']') + "}"}) {
+        Record r;
+        std::string error;
+        EXPECT_FALSE(Json::FromText(deep, r, &error));
+        EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("1:", 0), 0u) << error;
+    }
+    // Within the limit: parsed, and a member error deep inside still finds its position.
+    std::string ok = "{\"completedLevel\": \"x\", \"deep\": " + std::string(250, '[') + std::string(250, ']') + "}";
+    Record r;
+    std::string error;
+    EXPECT_FALSE(Json::FromText(ok, r, &error));
+    EXPECT_EQ(error.rfind("1:2: field \"completedLevel\"", 0), 0u) << error;
+    EXPECT_EQ(FindTooDeepNesting("[\"[[[[\"]", 2), std::string::npos) << "brackets in strings do not count";
+    EXPECT_EQ(FindTooDeepNesting("[[\"\\\"\"[", 2), 6u) << "an escaped quote does not end the string";
+}
+
+TEST(JsonText, ParseErrorsNeverQuoteTheText) {
+    // A control character inside a string: the parser's own message would echo the string.
+    std::string text = "{\"currentWeaponId\": \"secret-token-\x01\"}";
+    Record r;
+    std::string error;
+    EXPECT_FALSE(Json::FromText(text, r, &error));
+    EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+    EXPECT_NE(error.find("control character U+0001"), std::string::npos) << error;
+    EXPECT_FALSE(Json::FromText("{\"a\": truth-secret}", r, &error));
+    EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+    EXPECT_EQ(error.find("truth"), std::string::npos) << error;
+    // Found by fuzzing: a number beyond a double was thrown past the caller (a crash at start).
+    EXPECT_FALSE(Json::FromText("{\"completedLevel\": 1.5e44073709551}", r, &error));
+    EXPECT_EQ(error, "1:1: a number too large to read");
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "platform/content/ContentValidator.h"
 
+#include <filesystem>
+#include <unistd.h>
+
 using namespace Engine;
 using namespace ContentTest;
 
@@ -65,6 +68,24 @@ TEST(Validator, BrokenFixtureReportsEachFaultWithItsPosition) {
         EXPECT_TRUE(found) << "missing: " << e << "\n" << Joined(errors);
     }
     EXPECT_EQ(errors.size(), std::size(expected)) << Joined(errors);
+}
+
+TEST(Validator, ASceneThatIsAFolderIsNoSceneNotASyntaxError) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("scrapwood-validator-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::copy(Fixture("good"), root, fs::copy_options::recursive);
+    fs::path scene;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.path().string().ends_with(".scene.json")) scene = e.path();
+    ASSERT_FALSE(scene.empty());
+    fs::remove(scene);
+    fs::create_directories(scene / "inside");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ValidateContent(root.string(), errors));
+    EXPECT_NE(Joined(errors).find("no scene file for"), std::string::npos) << Joined(errors);
+    EXPECT_EQ(Joined(errors).find("unexpected end of input"), std::string::npos) << Joined(errors);
+    fs::remove_all(root);
 }
 
 TEST(Validator, MissingFolderIsAnError) {

@@ -287,6 +287,8 @@ TEST_F(ScriptFixture, BadScriptsFailWithOneLineSayingWhere) {
         {"[{\"t\": -1, \"action\": \"quit\"}]", "\"t\" must not be negative"},
         {"{\"steps\": []}", "an input script is an array of actions"},
         {"[{\"action\": \"key\", \"key\": \"a\", \"stat\": \"down\"}]", "action 1 (key): unknown member \"stat\""},
+        // Found by fuzzing: the parser threw past its caller on a number beyond a double.
+        {"[{\"t\": 1.5e44073709551, \"action\": \"quit\"}]", "test.json: invalid JSON: a number too large to read"},
     };
     for (const Case& c : cases) {
         LogCapture log;

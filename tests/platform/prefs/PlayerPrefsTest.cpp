@@ -1,5 +1,6 @@
 #include "platform/core/Core.h"
 #include "platform/prefs/AtomicFile.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,7 @@ TEST_F(Prefs, MissingKeysAndOtherTypesGiveTheDefault) {
     prefs.SetString("k", "text");
     EXPECT_EQ(prefs.GetInt("k", -1), -1);
     EXPECT_EQ(prefs.GetString("k"), "text");
+    EXPECT_TRUE(prefs.Save());
     EXPECT_EQ(Names(saves), std::vector<std::string>{"k.json"});
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
@@ -123,11 +125,13 @@ TEST_F(Prefs, DeleteAllRemovesOnlyStoredKeys) {
     prefs.SetString("a", "1");
     prefs.SetInt("b", 2);
     prefs.SetFloat("c/d", 3.0f);
+    ASSERT_TRUE(prefs.Save());
     std::ofstream(saves / "notes.txt") << "keep me";
     EXPECT_TRUE(prefs.DeleteAll());
     EXPECT_FALSE(prefs.HasKey("a"));
     EXPECT_FALSE(prefs.HasKey("b"));
     EXPECT_FALSE(prefs.HasKey("c/d"));
+    EXPECT_TRUE(prefs.Save());
     EXPECT_EQ(Names(saves), std::vector<std::string>{"notes.txt"});
 }
 
@@ -139,24 +143,105 @@ TEST_F(Prefs, AWriteInterruptedBeforeItsRenameKeepsThePreviousValue) {
         ASSERT_TRUE(prefs.SetInt("GDPRConsent", 0));
         ASSERT_TRUE(prefs.Save());
         prefs.SimulateCrashBeforeRename(true);
-        EXPECT_FALSE(prefs.SetString("GameSaveData", "{\n    \"completedLevel\": 2\n}"));
-        EXPECT_FALSE(prefs.SetInt("GDPRConsent", 1));
-        EXPECT_FALSE(prefs.SetString("NewKey", "x"));
-        // The process "died": the old values are what a reader sees, the half-done ones are not keys.
-        EXPECT_EQ(prefs.GetString("GameSaveData"), before);
-        EXPECT_EQ(prefs.GetInt("GDPRConsent"), 0);
-        EXPECT_FALSE(prefs.HasKey("NewKey"));
+        EXPECT_TRUE(prefs.SetString("GameSaveData", "{\n    \"completedLevel\": 2\n}"));
+        EXPECT_TRUE(prefs.SetInt("GDPRConsent", 1));
+        EXPECT_TRUE(prefs.SetString("NewKey", "x"));
+        // This process still sees its changes; the disk never got them.
+        EXPECT_EQ(prefs.GetInt("GDPRConsent"), 1);
         EXPECT_FALSE(prefs.Save());
-        EXPECT_TRUE(prefs.Save()); // the failure is reported once
-    }
-    EXPECT_EQ(Names(saves).size(), 5u); // two values and three leftover temporary files
+        EXPECT_LT(prefs.durableChange(), prefs.lastChange()) << "nothing is acknowledged that is not on the disk";
+    } // the process "dies": the last attempts stop before their renames as well
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "3 changes could not be saved before the end"));
+    EXPECT_GE(Names(saves).size(), 3u); // two values and the leftover temporary files
 
     PlayerPrefs reopened(data.string());
     EXPECT_EQ(Names(saves), (std::vector<std::string>{"GDPRConsent.int", "GameSaveData.json"}));
     EXPECT_EQ(reopened.GetString("GameSaveData"), before);
     EXPECT_EQ(reopened.GetInt("GDPRConsent", -1), 0);
+    EXPECT_FALSE(reopened.HasKey("NewKey"));
     EXPECT_TRUE(reopened.SetString("GameSaveData", "{}"));
     EXPECT_EQ(reopened.GetString("GameSaveData"), "{}");
+}
+
+TEST_F(Prefs, ChangesReachTheDiskInOrderOffTheCallerAndBurstsCoalesce) {
+    PlayerPrefs prefs(data.string());
+    EXPECT_EQ(prefs.durableChange(), 0u);
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(prefs.SetString("GameSaveData", "{\"n\": " + std::to_string(i) + "}"));
+        // Every reader of this process sees the newest value at once, before the disk has it.
+        ASSERT_EQ(prefs.GetString("GameSaveData"), "{\"n\": " + std::to_string(i) + "}");
+        if (i == 250) prefs.SetString("SettingsSaveData", "{}");
+    }
+    prefs.DeleteKey("SettingsSaveData");
+    EXPECT_TRUE(prefs.HasKey("GameSaveData"));
+    EXPECT_FALSE(prefs.HasKey("SettingsSaveData"));
+    EXPECT_EQ(prefs.lastChange(), 502u);
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_EQ(prefs.durableChange(), prefs.lastChange());
+    EXPECT_EQ(ReadAll(saves / "GameSaveData.json"), "{\"n\": 499}");
+    EXPECT_FALSE(fs::exists(saves / "SettingsSaveData.json"));
+    EXPECT_EQ(Names(saves), std::vector<std::string>{"GameSaveData.json"});
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(Prefs, TheEndOfTheStoreWritesWhatIsStillQueued) {
+    {
+        PlayerPrefs prefs(data.string());
+        for (int i = 0; i < 100; ++i) {
+            prefs.SetString("GameSaveData", std::to_string(i));
+            prefs.SetInt("n", i);
+        }
+    } // no Save: a normal quit
+    PlayerPrefs reopened(data.string());
+    EXPECT_EQ(reopened.GetString("GameSaveData"), "99");
+    EXPECT_EQ(reopened.GetInt("n"), 99);
+}
+
+TEST_F(Prefs, AFailingDiskIsReportedOnceKeptInMemoryAndRetriedUntilItWorks) {
+    PlayerPrefs prefs(data.string());
+    int problems = 0, recoveries = 0;
+    std::string reason;
+    prefs.storageProblem.Add([&](const std::string& why) {
+        ++problems;
+        reason = why;
+    });
+    prefs.storageRecovered.Add([&] { ++recoveries; });
+    ASSERT_TRUE(prefs.SetString("GameSaveData", "old"));
+    ASSERT_TRUE(prefs.Save());
+    // Root ignores permission bits: a folder standing where the file goes fails every write.
+    fs::create_directories(saves / "SettingsSaveData.json");
+    for (int i = 0; i < 50; ++i) {
+        prefs.SetString("SettingsSaveData", std::to_string(i));
+        prefs.SetString("GameSaveData", std::to_string(i)); // waits behind the failing change
+        EXPECT_FALSE(prefs.Save());
+    }
+    EXPECT_EQ(problems, 1);
+    EXPECT_NE(reason.find((saves / "SettingsSaveData.json").string() + ": Is a directory"), std::string::npos) << reason;
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "one line, not one per save";
+    EXPECT_TRUE(prefs.failing());
+    EXPECT_EQ(prefs.GetString("GameSaveData"), "49");
+    EXPECT_EQ(ReadAll(saves / "GameSaveData.json"), "old") << "the previous file stays intact";
+
+    fs::remove(saves / "SettingsSaveData.json");
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_EQ(recoveries, 1);
+    EXPECT_FALSE(prefs.failing());
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "saving works again"));
+    EXPECT_EQ(ReadAll(saves / "SettingsSaveData.json"), "49");
+    EXPECT_EQ(ReadAll(saves / "GameSaveData.json"), "49");
+}
+
+TEST_F(Prefs, AnUnreadableValueIsToldApartFromAMissingOne) {
+    PlayerPrefs prefs(data.string());
+    std::string text, error;
+    EXPECT_EQ(prefs.ReadString("GameSaveData", text, &error), PlayerPrefs::ReadStatus::Missing);
+    fs::create_directories(saves / "GameSaveData.json");
+    EXPECT_EQ(prefs.ReadString("GameSaveData", text, &error), PlayerPrefs::ReadStatus::Failed);
+    EXPECT_EQ(error, "cannot read " + (saves / "GameSaveData.json").string() + ": Is a directory");
+    fs::remove(saves / "GameSaveData.json");
+    std::ofstream(saves / "GameSaveData.json") << "{}";
+    EXPECT_TRUE(prefs.RenameKey("GameSaveData", PlayerPrefs::ValueType::String, "GameSaveData.unreadable"));
+    EXPECT_EQ(Names(saves), std::vector<std::string>{"GameSaveData.unreadable.json"});
 }
 
 TEST_F(Prefs, AnInterruptedTypeChangeKeepsTheNewerValue) {
@@ -200,12 +285,14 @@ TEST_F(Prefs, HostileKeysStayInsideTheFolderAndApart) {
         ASSERT_TRUE(prefs.SetString(key, "v:" + key));
     }
     for (auto& key : keys) EXPECT_EQ(prefs.GetString(key), "v:" + key);
+    EXPECT_TRUE(prefs.Save());
     EXPECT_EQ(Names(data), std::vector<std::string>{"Saves"});
     EXPECT_EQ(Names(saves).size(), std::size(keys));
     // A stored key whose name looks like a temporary file is not mistaken for one on opening.
     PlayerPrefs reopened(data.string());
     EXPECT_EQ(reopened.GetString(".tmp.GameSaveData.json.1"), "v:.tmp.GameSaveData.json.1");
     EXPECT_TRUE(reopened.DeleteAll());
+    EXPECT_TRUE(reopened.Save());
     EXPECT_TRUE(Names(saves).empty());
 }
 
@@ -225,30 +312,31 @@ TEST_F(Prefs, AnUnwritableFolderIsReportedAsFailure) {
     // where the Saves folder should be.
     std::ofstream(saves) << "not a folder";
     PlayerPrefs prefs(data.string());
-    EXPECT_FALSE(prefs.SetString("GameSaveData", "{}"));
-    ASSERT_EQ(log.Count(LogLevel::Error), 1);
-    EXPECT_EQ(log.Entries().back().message, "PlayerPrefs: cannot create " + saves.string() + ": Not a directory");
+    EXPECT_TRUE(prefs.SetString("GameSaveData", "{}"));
     EXPECT_FALSE(prefs.Save());
-    EXPECT_EQ(prefs.GetString("GameSaveData", "d"), "d");
-    EXPECT_FALSE(prefs.HasKey("GameSaveData"));
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.Entries().back().message.rfind("PlayerPrefs: cannot create " + saves.string() + ": Not a directory", 0),
+              0u)
+        << log.Entries().back().message;
+    EXPECT_EQ(prefs.GetString("GameSaveData", "d"), "{}") << "kept in memory";
     EXPECT_TRUE(prefs.DeleteKey("GameSaveData"));
+    EXPECT_TRUE(prefs.Save()) << "nothing left to write";
 }
 
 TEST_F(Prefs, AValueThatCannotReplaceItsFileIsReportedAsFailure) {
     PlayerPrefs prefs(data.string());
     fs::create_directories(saves / "GameSaveData.json");
-    EXPECT_FALSE(prefs.SetString("GameSaveData", "{}"));
+    EXPECT_TRUE(prefs.SetString("GameSaveData", "{}"));
+    EXPECT_FALSE(prefs.Save());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "PlayerPrefs: cannot write " + (saves / "GameSaveData.json").string() +
                                                   ": Is a directory"));
-    EXPECT_FALSE(prefs.Save());
-    EXPECT_EQ(prefs.GetString("GameSaveData", "d"), "d");
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "PlayerPrefs: cannot read " + (saves / "GameSaveData.json").string()));
     EXPECT_EQ(Names(saves), std::vector<std::string>{"GameSaveData.json"}); // no temporary left behind
 }
 
 TEST_F(Prefs, ACorruptNumberFileIsReportedAndGivesTheDefault) {
     PlayerPrefs prefs(data.string());
     prefs.SetInt("n", 1);
+    ASSERT_TRUE(prefs.Save());
     std::ofstream(saves / "n.int") << "12abc";
     EXPECT_EQ(prefs.GetInt("n", 9), 9);
     EXPECT_TRUE(log.Contains(LogLevel::Error, (saves / "n.int").string() + ": not an integer"));
@@ -261,6 +349,7 @@ TEST_F(Prefs, TheWorldModuleUsesTheApplicationDataFolder) {
     PlayerPrefs& prefs = world.Module<PlayerPrefs>();
     EXPECT_EQ(prefs.folder(), saves.string());
     EXPECT_TRUE(prefs.SetInt("GDPRConsent", 1));
+    EXPECT_TRUE(prefs.Save());
     EXPECT_TRUE(fs::exists(saves / "GDPRConsent.int"));
 }
 
@@ -270,4 +359,21 @@ TEST(AtomicFile, ReportsTheTargetAndTheOsError) {
     EXPECT_EQ(error, "/nonexistent-folder/x.json: No such file or directory");
 }
 
+} // namespace
+
+namespace {
+TEST(DataFolder, OneHolderAtATimeAndFreeAgainOnceReleased) {
+    fs::path folder = fs::path(::testing::TempDir()) / ("lock_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::string why;
+    {
+        Engine::DataFolderLock first, second;
+        ASSERT_TRUE(first.Acquire(folder.string(), why)) << why;
+        EXPECT_FALSE(second.Acquire(folder.string(), why));
+        EXPECT_EQ(why, "the data folder " + folder.string() + " is in use by another running game");
+    }
+    Engine::DataFolderLock later;
+    EXPECT_TRUE(later.Acquire(folder.string(), why)) << "released with its holder";
+    fs::remove_all(folder);
+}
 } // namespace

@@ -144,7 +144,9 @@ TEST_F(Bridge, EveryEventIsOneJsonLineInTheDataFolder) {
     EXPECT_EQ(lines[0].name, "level_start");
     EXPECT_EQ(lines[0].payload, R"({"level":1,"context":"a\nb"})");
     EXPECT_EQ(lines[1].fps, "[60,59]");
-    EXPECT_EQ(ReadFile(EventsFile()).rfind("{\"name\":\"level_start\",\"payload\":", 0), 0u);
+    EXPECT_EQ(ReadFile(EventsFile()).rfind("{\"event_id\":\"" + lines[0].event_id + "\",\"name\":\"level_start\",\"payload\":", 0), 0u);
+    EXPECT_TRUE(IsGuidForm(lines[0].event_id));
+    EXPECT_NE(lines[0].event_id, lines[1].event_id);
     EXPECT_FALSE(log.Contains(TOKEN));
     EXPECT_FALSE(ReadFile(EventsFile()).find(TOKEN) != std::string::npos);
 }
@@ -166,6 +168,16 @@ TEST_F(Bridge, TheAdvertisingIdentifierIsMadeOnceAndKept) {
     EXPECT_TRUE(IsGuidForm(PallixJava::Of(*world).IDFA()));
     EXPECT_NE(PallixJava::Of(*world).IDFA(), idfa);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "does not hold an identifier"));
+
+    // One that can't be read is said and left alone.
+    std::filesystem::remove(dataDir + "/advertising_id");
+    std::filesystem::create_directories(dataDir + "/advertising_id/inside");
+    MakeWorld();
+    PallixJava::Of(*world).determineAdvertisingInfo();
+    EXPECT_TRUE(IsGuidForm(PallixJava::Of(*world).IDFA()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "PallixJava: can't read " + dataDir +
+                                                  "/advertising_id (is a directory, not a file); this run uses a new"));
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "/advertising_id/inside"));
 }
 
 TEST_F(Bridge, TheRatePopupIsACardWhoseAnswerIsLoggedAndSocialSdkAndPushAreNoOps) {
@@ -310,12 +322,84 @@ TEST_F(Outbox, ADeliveredFileIsEmptiedOnceItIsLarge) {
     EXPECT_EQ(Lines(server->ReceivedEvents()), 10);
 }
 
-TEST_F(Outbox, AFolderThatCantBeMadeIsReported) {
+TEST_F(Outbox, AFolderThatCantBeMadeIsReportedAndEventsWaitInMemoryUntilItCan) {
     std::ofstream(dataDir + "/file") << "x";
     AnalyticsOutbox box(OutboxIn(dataDir + "/file/box"));
     EXPECT_FALSE(box.Open());
-    EXPECT_FALSE(box.Append("{}"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Analytics: can't create the folder"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(box.Append("{\"n\":" + std::to_string(i) + "}"));
+    EXPECT_EQ(box.pendingEvents(), 3u);
+    auto& host = world->Module<WebRequestHost>();
+    box.Pump(0.0, host);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2) << "the folder, the file: once each, not per event or attempt";
+
+    std::filesystem::remove(dataDir + "/file");
+    box.Pump(5.0, host);
+    EXPECT_EQ(box.pendingEvents(), 0u);
+    EXPECT_EQ(ReadFile(dataDir + "/file/box/events.jsonl"), "{\"n\":0}\n{\"n\":1}\n{\"n\":2}\n");
+}
+
+TEST_F(Outbox, AFullDiskKeepsEventsInMemoryAndSaysSoOnce) {
+    std::string folder = dataDir + "/box";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink("/dev/full", folder + "/events.jsonl");
+    AnalyticsOutbox box(OutboxIn(folder));
+    ASSERT_TRUE(box.Open());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(box.Append("{}"));
+    EXPECT_EQ(box.pendingEvents(), 5u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "No space left on device; events wait in memory"));
+}
+
+TEST_F(Outbox, OnlyTheEndpointsAcknowledgementDeliversAndARepeatIsTakenOnce) {
+    std::string url = StartServer();
+    AnalyticsOutbox box(OutboxIn(dataDir + "/box"));
+    box.SetUploadUrl(url);
+    ASSERT_TRUE(box.Open());
+    box.SetBearerToken(TOKEN);
+    for (int i = 0; i < 3; ++i) {
+        // Lines as the bridge writes them, each with its own id.
+        AnalyticsEventLine line{NewGuid(), "e" + std::to_string(i), "{}", ""};
+        box.Append(Json::ToText(line, -1));
+    }
+    auto& host = world->Module<WebRequestHost>();
+    double now = 0;
+    auto pump = [&] {
+        now += 1000; // past any retry delay
+        box.Pump(now, host);
+        host.WaitIdle(3.0);
+        host.Poll();
+    };
+    // The server takes the batch but its answer is not an acknowledgement (a lost answer, a
+    // proxy's page): nothing counts as delivered.
+    for (const char* answer : {"{}", "<html>ok</html>", "{\"accepted\": 2}"}) {
+        server->SetEventsAnswer(std::string(answer));
+        pump();
+        EXPECT_EQ(box.deliveredBytes(), 0u) << answer;
+    }
+    server->SetEventsAnswer(std::nullopt);
+    pump();
+    EXPECT_EQ(box.deliveredBytes(), box.fileBytes());
+    EXPECT_EQ(server->AcceptedBatches(), 4);
+    EXPECT_EQ(Lines(server->ReceivedEvents()), 3) << "sent four times, taken once";
+}
+
+TEST_F(Outbox, AnUnreadableOffsetStopsUploadsInsteadOfSendingEverythingAgain) {
+    std::string url = StartServer();
+    std::string folder = dataDir + "/box";
+    std::filesystem::create_directories(folder + "/events.offset");
+    std::ofstream(folder + "/events.jsonl") << "{\"a\":1}\n";
+    AnalyticsOutbox box(OutboxIn(folder));
+    box.SetUploadUrl(url);
+    box.SetBearerToken(TOKEN);
+    ASSERT_TRUE(box.Open());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Analytics: can't read " + folder + "/events.offset (is a directory, not a file)"));
+    auto& host = world->Module<WebRequestHost>();
+    box.Pump(0.0, host);
+    host.WaitIdle(3.0);
+    host.Poll();
+    EXPECT_EQ(server->AcceptedBatches(), 0);
 }
 
 } // namespace

@@ -65,6 +65,23 @@ struct Web : ::testing::Test {
             res.status = flakyAnswers.at(flakyCalls++);
         });
         server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/mobile/info"); });
+        server.Post("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/events", 302); });
+        server.Post("/moved-keep", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/events", 307); });
+        server.Get("/huge", [](const httplib::Request& req, httplib::Response& res) {
+            std::size_t bytes = std::stoul(req.get_param_value("bytes"));
+            if (req.has_param("announced")) {
+                res.set_content(std::string(bytes, 'x'), "text/plain");
+                return;
+            }
+            // No length announced: chunks until the client gives up.
+            res.set_chunked_content_provider("text/plain", [bytes, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+                std::string chunk(64 * 1024, 'x');
+                sink.write(chunk.data(), chunk.size());
+                sent += chunk.size();
+                if (sent >= bytes) sink.done();
+                return true;
+            });
+        });
         port = server.bind_to_any_port("127.0.0.1");
         serverThread = std::thread([this] { server.listen_after_bind(); });
         WaitUntilListening(server);
@@ -126,14 +143,48 @@ TEST_F(Web, APostCarriesItsBodyAndContentType) {
     EXPECT_EQ(request->text(), "application/json|" + body);
 }
 
-TEST_F(Web, RedirectsAreFollowed) {
+TEST_F(Web, RedirectsNeverLeadToPlainHttpAndUploadsFollowNone) {
+    struct Case {
+        const char* method;
+        const char* path;
+        long code;
+    } cases[] = {
+        {"GET", "/moved", 302},       // to http: not followed
+        {"POST", "/moved", 302},      // would become a GET
+        {"POST", "/moved-keep", 307}, // would re-post the body elsewhere
+    };
+    for (const Case& c : cases) {
+        WebRequestHost host;
+        auto request = std::string(c.method) == "GET" ? WebRequest::Get(Url(c.path))
+                                                      : WebRequest::Post(Url(c.path), "{\"device\":1}", "application/json");
+        request->SetRequestHeader("Authorization", TOKEN);
+        host.Send(request);
+        RunAll(host);
+        EXPECT_EQ(request->result(), WebResult::ProtocolError) << c.method << " " << c.path;
+        EXPECT_EQ(request->responseCode(), c.code) << c.method << " " << c.path;
+        EXPECT_EQ(request->GetResponseHeader("X-Served-By"), "") << "the target was not asked";
+    }
+}
+
+TEST_F(Web, AnswersPastTheSizeLimitAreRefusedBeforeTheyAreBuffered) {
+    for (const char* query : {"?bytes=4194304&announced=1", "?bytes=67108864"}) {
+        WebRequestHost host;
+        auto request = WebRequest::Get(Url(std::string("/huge") + query));
+        request->SetMaxResponseBytes(1024 * 1024);
+        request->SetTimeout(20);
+        host.Send(request);
+        RunAll(host);
+        EXPECT_EQ(request->result(), WebResult::DataProcessingError) << query;
+        EXPECT_EQ(request->error(), "the answer is larger than 1048576 bytes") << query;
+        EXPECT_TRUE(request->text().empty());
+    }
     WebRequestHost host;
-    auto request = WebRequest::Get(Url("/moved"));
-    request->SetRequestHeader("Authorization", TOKEN);
-    host.Send(request);
+    auto fits = WebRequest::Get(Url("/huge?bytes=1000&announced=1"));
+    fits->SetMaxResponseBytes(1000);
+    host.Send(fits);
     RunAll(host);
-    EXPECT_EQ(request->responseCode(), 200);
-    EXPECT_EQ(request->GetResponseHeader("X-Served-By"), "test");
+    EXPECT_EQ(fits->result(), WebResult::Success);
+    EXPECT_EQ(fits->text().size(), 1000u);
 }
 
 TEST_F(Web, FailuresHaveTheirKindAndLogNeitherHeadersNorQuery) {

@@ -4,13 +4,12 @@
 #include "platform/content/detail/ObjectTreeLoader.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/TypeRegistry.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -24,13 +23,9 @@ JsonPath FileInfo::PathOf(const GameObject* go) const {
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
+// The file's text; false with the reason ("is a directory", the OS error) in `why`.
+bool ReadFile(const std::string& path, std::string& out, std::string& why) {
+    return ReadTextFile(path, out, &why) == TextFileStatus::Read;
 }
 
 std::string LastSegment(const std::string& name) {
@@ -189,8 +184,9 @@ GameObject* AssetStore::LoadPrefab(const std::string& name, std::string& why) {
 void AssetStore::LoadDataAssetFile(const std::string& name, const std::string& file) {
     auto info = std::make_shared<FileInfo>();
     std::string text;
-    if (!ReadFile(file, text)) {
-        Report(DisplayName(file) + ": can't read the file");
+    std::string why;
+    if (!ReadFile(file, text, why)) {
+        Report(DisplayName(file) + ": can't read the file: " + why);
         entries[name].state = Entry::State::Failed;
         return;
     }
@@ -322,8 +318,9 @@ void AssetStore::LoadPrefabFile(const std::string& name, const std::string& file
     auto info = std::make_shared<FileInfo>();
     entry.info = info;
     std::string text;
-    if (!ReadFile(file, text)) {
-        Report(DisplayName(file) + ": can't read the file");
+    std::string why;
+    if (!ReadFile(file, text, why)) {
+        Report(DisplayName(file) + ": can't read the file: " + why);
         entry.state = Entry::State::Failed;
         return;
     }
@@ -362,8 +359,9 @@ std::string AssetStore::SceneFile(const std::string& entry) const {
 bool AssetStore::ReadBuildList(std::vector<std::string>& sceneNames) {
     std::string file = root + "/build.json";
     std::string text;
-    if (!ReadFile(file, text)) {
-        Report(DisplayName(file) + ": can't read the build list");
+    std::string why;
+    if (!ReadFile(file, text, why)) {
+        Report(DisplayName(file) + ": can't read the build list: " + why);
         return false;
     }
     SourceText source(DisplayName(file), std::move(text));
@@ -406,8 +404,9 @@ bool AssetStore::BuildSceneFile(const std::string& file, std::string& sceneName,
     FileInfo local;
     FileInfo& info = infoOut ? *infoOut : local;
     std::string text;
-    if (!ReadFile(file, text)) {
-        Report(DisplayName(file) + ": can't read the file");
+    std::string why;
+    if (!ReadFile(file, text, why)) {
+        Report(DisplayName(file) + ": can't read the file: " + why);
         return false;
     }
     info.source = SourceText(DisplayName(file), std::move(text));

@@ -2,6 +2,7 @@
 
 #include "platform/content/Guid.h"
 #include "platform/core/Asset.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -42,21 +43,42 @@ std::string ParseErrorText(const char* what) {
         s = s.substr(close + 2);
     if (s.rfind("parse error", 0) == 0)
         if (auto colon = s.find(": "); colon != std::string::npos) s = s.substr(colon + 2);
+    // The parser quotes the text it last read; the file may hold a secret (a token), and the
+    // line and column already say where the fault is.
+    const std::string quoted = "; last read: '";
+    if (auto from = s.find(quoted); from != std::string::npos) {
+        auto expected = s.rfind("'; expected ");
+        if (expected != std::string::npos && expected >= from + quoted.size())
+            s.erase(from, expected + 1 - from);
+        else
+            s.erase(from);
+    }
     return s;
 }
 
 bool ParseJson(const SourceText& source, Json& out, const ErrorSink& errors) {
+    auto report = [&](std::size_t offset, const std::string& what) {
+        std::string line = source.Format(LineColumnOf(source.Text(), offset), what);
+        if (errors)
+            errors(line);
+        else
+            Log::Error(line);
+    };
+    if (std::size_t at = FindTooDeepNesting(source.Text()); at != std::string::npos) {
+        report(at, "arrays and objects nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
+        return false;
+    }
     try {
         out = Json::parse(source.Text());
         return true;
     } catch (const Json::parse_error& e) {
         // `byte` counts the characters read, the failing one included.
-        std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-        std::string line = source.Format(LineColumnOf(source.Text(), offset), ParseErrorText(e.what()));
-        if (errors)
-            errors(line);
-        else
-            Log::Error(line);
+        report(e.byte > 0 ? e.byte - 1 : 0, ParseErrorText(e.what()));
+        return false;
+    } catch (const Json::exception&) {
+        // A number past the range of a double: the library names no position (and its message
+        // quotes the text, which is not repeated here).
+        report(0, "a number too large to read");
         return false;
     }
 }
@@ -438,95 +460,6 @@ void JsonLoadVisitor::EndList() {
     if (frames.size() <= 1) return;
     PopFrame();
     Leave();
-}
-
-// ---- save ----------------------------------------------------------------------------------
-namespace {
-// The shortest decimal that reads back as the same float, so 0.1f is written as 0.1.
-double Shortest(float f) {
-    if (!std::isfinite(f)) return static_cast<double>(f);
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof(buf) - 1, f);
-    *r.ptr = 0;
-    return std::strtod(buf, nullptr);
-}
-} // namespace
-
-JsonSaveVisitor::JsonSaveVisitor(Json& out, std::function<Json(Object*)> w) : writeRef(std::move(w)) {
-    if (!out.is_object()) out = Json::object();
-    stack.push_back(&out);
-}
-
-JsonSaveVisitor::~JsonSaveVisitor() = default;
-
-Json& JsonSaveVisitor::Slot(const char* name) {
-    Json& top = *stack.back();
-    if (top.is_array()) {
-        top.push_back(nullptr);
-        return top.back();
-    }
-    return top[name ? name : ""];
-}
-
-void JsonSaveVisitor::Put(const char* name, Json value) { Slot(name) = std::move(value); }
-
-void JsonSaveVisitor::Value(const char* name, bool& v) { Put(name, v); }
-void JsonSaveVisitor::Value(const char* name, int& v) { Put(name, v); }
-void JsonSaveVisitor::Value(const char* name, std::int64_t& v) { Put(name, v); }
-void JsonSaveVisitor::Value(const char* name, float& v) { Put(name, Shortest(v)); }
-void JsonSaveVisitor::Value(const char* name, double& v) { Put(name, v); }
-void JsonSaveVisitor::Value(const char* name, std::string& v) { Put(name, v); }
-void JsonSaveVisitor::Value(const char* name, Vector2& v) { Put(name, Json::array({Shortest(v.x), Shortest(v.y)})); }
-void JsonSaveVisitor::Value(const char* name, Vector3& v) {
-    Put(name, Json::array({Shortest(v.x), Shortest(v.y), Shortest(v.z)}));
-}
-void JsonSaveVisitor::Value(const char* name, Vector4& v) {
-    Put(name, Json::array({Shortest(v.x), Shortest(v.y), Shortest(v.z), Shortest(v.w)}));
-}
-void JsonSaveVisitor::Value(const char* name, Quaternion& v) {
-    Vector3 e = Rotation::EulerAngles(v);
-    // Snap rounding noise (89.99999 → 90) so authored files stay readable.
-    for (int i = 0; i < 3; ++i) {
-        float r = std::round(e[i] * 1000.0f) / 1000.0f;
-        e[i] = std::fabs(r - 360.0f) < 1e-3f || r == 0.0f ? 0.0f : r; // no -0
-    }
-    Put(name, Json::array({Shortest(e.x), Shortest(e.y), Shortest(e.z)}));
-}
-void JsonSaveVisitor::EnumValue(const char* name, int& v, const EnumNames* names) {
-    if (names && v >= 0 && v < names->count)
-        Put(name, names->names[v]);
-    else
-        Put(name, v);
-}
-
-void JsonSaveVisitor::Reference(const char* name, Object*& target, Acceptor, const char*) {
-    if (writeRef) {
-        Put(name, writeRef(target));
-        return;
-    }
-    if (auto* a = dynamic_cast<Asset*>(target); a && !a->AssetPath().empty())
-        Put(name, Json{{"asset", a->AssetPath()}});
-    else
-        Put(name, nullptr);
-}
-
-bool JsonSaveVisitor::BeginRecord(const char* name) {
-    Json& slot = Slot(name);
-    slot = Json::object();
-    stack.push_back(&slot);
-    return true;
-}
-void JsonSaveVisitor::EndRecord() {
-    if (stack.size() > 1) stack.pop_back();
-}
-bool JsonSaveVisitor::BeginList(const char* name, std::size_t&) {
-    Json& slot = Slot(name);
-    slot = Json::array();
-    stack.push_back(&slot);
-    return true;
-}
-void JsonSaveVisitor::EndList() {
-    if (stack.size() > 1) stack.pop_back();
 }
 
 } // namespace Engine::ContentDetail

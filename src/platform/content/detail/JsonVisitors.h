@@ -1,8 +1,8 @@
-// Internal to the content module: the field visitors between JSON documents and fields.
+// Internal to the content module: the field visitor from JSON documents to fields.
 //
 //   JsonLoadVisitor  JSON → fields (missing members keep their values, errors are reported
 //                    with file:line:column and the loading goes on with the next field)
-//   JsonSaveVisitor  fields → JSON (members in field order)
+//   (fields → JSON text is JsonTextVisitor, JsonTextWriter.h)
 //
 // Formats: Vector2/3/4 as arrays; a Vector4 (Color) also as "#rrggbb" / "#rrggbbaa";
 // Quaternion as Euler degrees [x, y, z] (or {"x","y","z","w"}); enums by name when the type
@@ -90,42 +90,12 @@ private:
     std::vector<Frame> frames;
 };
 
-class JsonSaveVisitor final : public FieldVisitor {
-public:
-    // `writeRef` turns a referenced object into JSON; unset: assets as {"asset": name}, others null.
-    explicit JsonSaveVisitor(Json& out, std::function<Json(Object*)> writeRef = {});
-    ~JsonSaveVisitor() override;
-
-    Mode GetMode() const override { return Mode::Save; }
-    void Value(const char* name, bool& v) override;
-    void Value(const char* name, int& v) override;
-    void Value(const char* name, std::int64_t& v) override;
-    void Value(const char* name, float& v) override;
-    void Value(const char* name, double& v) override;
-    void Value(const char* name, std::string& v) override;
-    void Value(const char* name, Vector2& v) override;
-    void Value(const char* name, Vector3& v) override;
-    void Value(const char* name, Vector4& v) override;
-    void Value(const char* name, Quaternion& v) override;
-    void EnumValue(const char* name, int& v, const EnumNames* names) override;
-    void Reference(const char* name, Object*& target, Acceptor accept, const char* typeName) override;
-    bool BeginRecord(const char* name) override;
-    void EndRecord() override;
-    bool BeginList(const char* name, std::size_t& count) override;
-    void EndList() override;
-
-private:
-    void Put(const char* name, Json value);
-    Json& Slot(const char* name);
-
-    std::vector<Json*> stack;
-    std::function<Json(Object*)> writeRef;
-};
-
-// nlohmann parse error text without its "[json.exception...] parse error at ...: " prefix.
+// nlohmann parse error text without its "[json.exception...] parse error at ...: " prefix and
+// without the quote of the text last read (so no part of a file's text reaches a log line).
 std::string ParseErrorText(const char* what);
 // Parses `text`; on failure reports "name:line:column: message" (line and column computed from
-// the parser's byte position) and returns false.
+// the parser's byte position) and returns false. A text nested deeper than MAX_JSON_DEPTH
+// (JsonNesting.h) is refused before parsing.
 bool ParseJson(const SourceText& source, Json& out, const ErrorSink& errors);
 
 } // namespace Engine::ContentDetail

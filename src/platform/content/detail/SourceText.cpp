@@ -1,6 +1,8 @@
 #include "platform/content/detail/SourceText.h"
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace Engine::ContentDetail {
 
@@ -18,32 +20,75 @@ LineColumn LineColumnOf(std::string_view text, std::size_t offset) {
     return lc;
 }
 
-std::string JoinPath(const JsonPath& path) {
-    std::string key;
-    for (const auto& segment : path) {
-        key += '\x1f'; // cannot occur in member names of valid content
-        key += segment;
-    }
-    return key;
-}
-
 SourceText::SourceText(std::string name, std::string t) : displayName(std::move(name)), text(std::move(t)) {}
 
 namespace {
 
+std::string ChildKey(std::uint32_t parent, std::string_view segment) {
+    std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);
+    key += segment;
+    return key;
+}
+
 // Scanner over text that the JSON parser has already accepted: it records where each value
-// (and each member's key) starts.
+// (and each member's key) starts. An explicit stack instead of recursion; on any other text it
+// still ends (every step consumes a character or closes a level).
 class PositionScanner {
 public:
-    PositionScanner(const std::string& t, std::unordered_map<std::string, std::size_t>& out) : text(t), offsets(out) {}
+    using Table = std::unordered_map<std::string, SourceText::Node>;
+    PositionScanner(const std::string& t, Table& out) : text(t), children(out) {}
 
     void Run() {
         Skip();
-        std::string key;
-        Value(key);
+        Value(0);
+        while (!stack.empty() && pos < text.size()) {
+            Skip();
+            if (pos >= text.size()) break;
+            Frame& f = stack.back();
+            if (f.first) {
+                f.first = false;
+                if (text[pos] == (f.isArray ? ']' : '}')) {
+                    ++pos;
+                    stack.pop_back();
+                    continue;
+                }
+            } else if (text[pos] == ',') {
+                ++pos;
+                Skip();
+            } else {
+                ++pos; // the closing bracket
+                stack.pop_back();
+                continue;
+            }
+            std::uint32_t child;
+            if (f.isArray) {
+                child = Add(f.node, std::to_string(f.index++), pos);
+            } else {
+                std::size_t keyAt = pos;
+                std::string key = String();
+                child = Add(f.node, key, keyAt);
+                Skip();
+                ++pos; // ':'
+                Skip();
+            }
+            Value(child); // may push a frame: `f` is not used after this
+        }
     }
 
 private:
+    struct Frame {
+        std::uint32_t node;
+        bool isArray;
+        bool first = true;
+        std::size_t index = 0;
+    };
+
+    std::uint32_t Add(std::uint32_t parent, const std::string& segment, std::size_t at) {
+        std::uint32_t id = ++lastId;
+        children.emplace(ChildKey(parent, segment), SourceText::Node{id, at});
+        return id;
+    }
+
     void Skip() {
         while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r'))
             ++pos;
@@ -113,61 +158,14 @@ private:
         return out;
     }
 
-    void Value(std::string& path) {
+    // Starts the value at `pos`: a container opens a level, a string or a scalar is skipped.
+    void Value(std::uint32_t node) {
         Skip();
         if (pos >= text.size()) return;
         char c = text[pos];
-        if (c == '{') {
+        if (c == '{' || c == '[') {
             ++pos;
-            Skip();
-            if (pos < text.size() && text[pos] == '}') {
-                ++pos;
-                return;
-            }
-            while (pos < text.size()) {
-                Skip();
-                std::size_t keyAt = pos;
-                std::string key = String();
-                std::size_t mark = path.size();
-                path += '\x1f';
-                path += key;
-                offsets.emplace(path, keyAt);
-                Skip();
-                ++pos; // ':'
-                Skip();
-                Value(path);
-                path.resize(mark);
-                Skip();
-                if (pos < text.size() && text[pos] == ',') {
-                    ++pos;
-                    continue;
-                }
-                ++pos; // '}'
-                return;
-            }
-        } else if (c == '[') {
-            ++pos;
-            Skip();
-            if (pos < text.size() && text[pos] == ']') {
-                ++pos;
-                return;
-            }
-            for (std::size_t index = 0; pos < text.size(); ++index) {
-                Skip();
-                std::size_t mark = path.size();
-                path += '\x1f';
-                path += std::to_string(index);
-                offsets.emplace(path, pos);
-                Value(path);
-                path.resize(mark);
-                Skip();
-                if (pos < text.size() && text[pos] == ',') {
-                    ++pos;
-                    continue;
-                }
-                ++pos; // ']'
-                return;
-            }
+            stack.push_back(Frame{node, c == '['});
         } else if (c == '"') {
             String();
         } else {
@@ -178,7 +176,9 @@ private:
     }
 
     const std::string& text;
-    std::unordered_map<std::string, std::size_t>& offsets;
+    Table& children;
+    std::vector<Frame> stack;
+    std::uint32_t lastId = 0;
     std::size_t pos = 0;
 };
 
@@ -187,27 +187,26 @@ private:
 void SourceText::Index() const {
     if (indexed) return;
     indexed = true;
-    offsets.emplace(std::string(), 0);
-    PositionScanner(text, offsets).Run();
+    PositionScanner(text, children).Run();
 }
 
 LineColumn SourceText::PositionOf(const JsonPath& path) const {
     if (text.empty()) return {};
     Index();
-    JsonPath p = path;
-    while (true) {
-        auto it = offsets.find(JoinPath(p));
-        if (it != offsets.end()) {
-            // The document itself starts at its first non-blank character.
-            std::size_t at = it->second;
-            if (p.empty())
-                while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
-                    ++at;
-            return LineColumnOf(text, at);
-        }
-        if (p.empty()) return {};
-        p.pop_back();
+    // Down the path while its values exist; a missing member points at its closest ancestor.
+    std::uint32_t node = 0;
+    std::size_t at = 0;
+    for (const std::string& segment : path) {
+        auto it = children.find(ChildKey(node, segment));
+        if (it == children.end()) break;
+        node = it->second.id;
+        at = it->second.offset;
     }
+    // The document itself starts at its first non-blank character.
+    if (node == 0)
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
+            ++at;
+    return LineColumnOf(text, at);
 }
 
 std::string SourceText::Format(LineColumn at, std::string_view message) const {

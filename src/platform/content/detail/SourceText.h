@@ -1,9 +1,10 @@
 // Internal to the content module: the text of one content file and the positions of its
 // values, so that every error can say "file:line:column: what". Positions are found lazily
-// (a second scan of the text) the first time an error needs one; files without errors pay
-// nothing.
+// (a second scan of the text, iterative, so no nesting can exhaust the stack) the first time an
+// error needs one; files without errors pay nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,16 +42,20 @@ public:
     std::string Format(const JsonPath& path, std::string_view message) const;
     std::string Format(LineColumn at, std::string_view message) const;
 
+    // Where each value starts, by its parent's node and its own segment: memory grows with the
+    // size of the text, not with the depth of its nesting.
+    struct Node {
+        std::uint32_t id;
+        std::size_t offset;
+    };
+
 private:
     void Index() const;
 
     std::string displayName;
     std::string text;
     mutable bool indexed = false;
-    mutable std::unordered_map<std::string, std::size_t> offsets; // joined path → byte offset
+    mutable std::unordered_map<std::string, Node> children; // parent id (4 bytes) + segment → node
 };
-
-// Key of a path in the offset table.
-std::string JoinPath(const JsonPath& path);
 
 } // namespace Engine::ContentDetail

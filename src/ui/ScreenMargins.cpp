@@ -54,6 +54,8 @@ void ScreenMargins::Fields(Engine::FieldVisitor& f) {
     f("screenCornerTop", cornerTop);
     f("screenCornerLeft", cornerLeft);
     f("screenCornerRight", cornerRight);
+    f("screenCentreTop", centreTop);
+    f("screenCentreWidth", centreWidth);
     f("keepClear", keepClear);
     f("clearGap", clearGap);
     f("minClearScale", minClearScale);
@@ -136,6 +138,11 @@ Engine::Vector2 ScreenMargins::ShiftInside(const Engine::Rect& r, Engine::Vector
         else
             shift.y += below;
     }
+    // Off the centre block: down under it (its sides are the corners or the screen's edges).
+    float centreBottom = half.y - std::max(centreTop, top);
+    if (centreTop > top && centreWidth > 0 && r.y + shift.y + r.height > centreBottom &&
+        r.x + shift.x < centreWidth * 0.5f && r.x + shift.x + r.width > -centreWidth * 0.5f)
+        shift.y += centreBottom - (r.y + shift.y + r.height);
     return shift;
 }
 
@@ -197,9 +204,13 @@ void ScreenMargins::PlaceClearOf(const Engine::RectTransform& canvas, Engine::Re
     }
     Engine::Vector2 anchor = Helper::ConvertWorldPositionToCanvasPosition(&canvas, worldPosition);
     std::vector<Engine::Rect> blocked;
+    bool followedBlocks = false; // the first avoided object (the building) gave the first rectangle
     for (const Engine::GameObject* object : avoided) {
         Engine::Rect r;
-        if (object && CanvasRectOf(canvas, *object, r)) blocked.push_back(r);
+        if (object && CanvasRectOf(canvas, *object, r)) {
+            followedBlocks = followedBlocks || (blocked.empty() && object == avoided.front());
+            blocked.push_back(r);
+        }
     }
     Engine::Vector2 half = canvas.rect().size() * 0.5f;
     Engine::Rect area{-half.x + side, -half.y + bottom, 2 * half.x - 2 * side, 2 * half.y - top - bottom};
@@ -210,6 +221,10 @@ void ScreenMargins::PlaceClearOf(const Engine::RectTransform& canvas, Engine::Re
         if (cornerLeft > clearGap) corners.push_back({-half.x, half.y - top - h, cornerLeft - clearGap, h});
         if (cornerRight > clearGap)
             corners.push_back({half.x - cornerRight + clearGap, half.y - top - h, cornerRight - clearGap, h});
+    }
+    if (centreTop > top && centreWidth > 2 * clearGap) {
+        float h = centreTop - top - clearGap;
+        corners.push_back({-centreWidth * 0.5f + clearGap, half.y - top - h, centreWidth - 2 * clearGap, h});
     }
     Engine::Vector2 size = rect.sizeDelta(), pivot = rect.pivot();
     if (placement.placed) {
@@ -224,7 +239,14 @@ void ScreenMargins::PlaceClearOf(const Engine::RectTransform& canvas, Engine::Re
     std::vector<Engine::Rect> all = blocked;
     all.insert(all.end(), corners.begin(), corners.end());
     Spot spot;
-    if (!FindClearSpot(area, size, pivot, anchor, all, clearGap, minClearScale, spot)) {
+    bool found = FindClearSpot(area, size, pivot, anchor, all, clearGap, minClearScale, spot);
+    if (!found && followedBlocks) {
+        // No room clear of everything (a big building filling the screen): over part of the
+        // building rather than over the HUD or the player.
+        std::vector<Engine::Rect> others(all.begin() + 1, all.end());
+        found = FindClearSpot(area, size, pivot, anchor, others, clearGap, minClearScale, spot);
+    }
+    if (!found) {
         // No clear room at all (a tiny window): the smallest panel, kept on the screen.
         spot.scale = minClearScale;
         rect.SetLocalScale({spot.scale, spot.scale, 1});

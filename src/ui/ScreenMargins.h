@@ -40,12 +40,16 @@ struct ScreenMargins {
     float cornerTop = 0;   // canvas units from the top
     float cornerLeft = 0;  // width of the left corner
     float cornerRight = 0; // width of the right corner
+    // The objective banner hangs under the strip between the corners: kept free as well.
+    float centreTop = 0;   // canvas units from the top
+    float centreWidth = 0; // its width, centred
     bool keepClear = false;   // stay off the objects given to PlaceClearOf
     float clearGap = 10;      // canvas units between the panel and those objects
     float minClearScale = 0.6f; // the smallest the panel is shrunk to for room
 
     // Reads the members as "keepOnScreen", "screenMarginTop", "screenMarginBottom",
-    // "screenMarginSide", "screenCornerTop", "screenCornerLeft", "screenCornerRight", "keepClear",
+    // "screenMarginSide", "screenCornerTop", "screenCornerLeft", "screenCornerRight", "screenCentreTop",
+    // "screenCentreWidth", "keepClear",
     // "clearGap" and "minClearScale" of the owning component.
     void Fields(Engine::FieldVisitor& f);
     // `position` (relative to the canvas centre) moved so that `rect`, placed there by its pivot,
@@ -59,6 +63,8 @@ struct ScreenMargins {
     // PlaceOver, and with keepClear also off the screen rectangles of `avoided` (null entries are
     // skipped): the last clear place is kept while it stays clear, else the nearest clear place
     // to the followed point is found (above it preferred), at full size when there is room.
+    // The first of `avoided` is the followed building: when no place is clear of everything, the
+    // panel may cover part of it, still off the HUD and the others.
     // `name` names the panel in the log line of each new place.
     void PlaceClearOf(const Engine::RectTransform& canvas, Engine::RectTransform& rect,
                       const Engine::Vector3& worldPosition, std::span<const Engine::GameObject* const> avoided,
@@ -76,10 +82,12 @@ struct ScreenMargins {
                               Engine::Vector2 anchor, std::span<const Engine::Rect> avoided, float gap,
                               float minScale, Spot& spot);
     // The least move (canvas units) that brings `r` (canvas units, relative to the centre of a
-    // canvas of half-size `half`) inside the margins and off the corners; zero when it is there.
+    // canvas of half-size `half`) inside the margins and off the corners and the centre block;
+    // zero when it is there.
     Engine::Vector2 ShiftInside(const Engine::Rect& r, Engine::Vector2 half) const;
     // Moves a world-space widget that faces the camera so that, as the main camera sees it, its
-    // rectangle lies inside the margins and off the corners of the screen-space `canvas`; it
+    // rectangle lies inside the margins and off the corners and the centre block of the
+    // screen-space `canvas`; it
     // starts from `worldPosition` (its own place near the object it belongs to) each time.
     void KeepWorldWidgetInside(const Engine::RectTransform& canvas, Engine::RectTransform& widget,
                                const Engine::Vector3& worldPosition) const;

@@ -128,8 +128,17 @@ TEST(PanelPlacement, BuildingPanelsNeverCoverTheirBuildingThePlayerOrTheHud) {
 
 } // namespace
 
+// The woods opened (their objectives done, the barricade and the gate broken) by a player
+// whose axe is still at level 1. Ids of content/scenes/Camp.scene.json and CampMap.prefab.json.
+const char* WOODS_OPEN_SAVE = R"({"completedLevel": 1, "newGame": false, "tutorialCompleted": true,
+ "resources": [{"Key": "Wood", "Amount": 60}],
+ "completedObjectives": ["f7a232fe-db6e-50aa-b624-24287a526471", "8eb04214-e0d9-5092-af10-a9a30f0a9e3a",
+                         "268618c6-1519-5a40-b9d4-6930784e02fa"],
+ "destroyedObjects": ["5c0c93e3-d424-5bf6-b693-108fe4d6b766", "90db906a-5936-5391-93e8-2b794d545569"]})";
+
 // A hit refused by a level-2 tree next to the left edge of the woods: "You need level 2" is
-// readable, whole on the screen, under the HUD strip and off the weapon badge.
+// readable, whole on the screen, under the HUD strip and off the weapon badge, the pause
+// button and the objective banner between them.
 TEST(PanelPlacement, TheTooLowLevelNoticeStaysOnScreenOutsideTheHud) {
     const char* source = std::getenv("SCRAPWOOD_SOURCE_DIR");
     ASSERT_NE(source, nullptr) << "run through ctest (SCRAPWOOD_SOURCE_DIR)";
@@ -138,7 +147,7 @@ TEST(PanelPlacement, TheTooLowLevelNoticeStaysOnScreenOutsideTheHud) {
     for (const char* window : {"540x960", "360x640"}) {
         SCOPED_TRACE(window);
         fs::path dir = scratch.path / window;
-        Write(dir / "data" / "Saves" / "GameSaveData.json", SAVE);
+        Write(dir / "data" / "Saves" / "GameSaveData.json", WOODS_OPEN_SAVE);
         ASSERT_TRUE(RunGame(std::string("--fixed-dt 0.033333 --window ") + window + " --data-dir '" +
                                 (dir / "data").string() + "' --input-script '" + script.string() + "'",
                             dir / "out.txt", dir))
@@ -160,5 +169,7 @@ TEST(PanelPlacement, TheTooLowLevelNoticeStaysOnScreenOutsideTheHud) {
         EXPECT_LE(notice.y + notice.h, shot.h - int(85 * unit));
         EXPECT_FALSE(text.Overlaps({0, 0, int(130 * unit), int(198 * unit)})) << "off the weapon badge";
         EXPECT_FALSE(text.Overlaps({shot.w - int(95 * unit), 0, int(95 * unit), int(160 * unit)})) << "off pause";
+        EXPECT_FALSE(text.Overlaps({shot.w / 2 - int(146 * unit), 0, int(292 * unit), int(158 * unit)}))
+            << "off the objective banner";
     }
 }

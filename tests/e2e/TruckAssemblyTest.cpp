@@ -103,6 +103,10 @@ TEST(TruckAssembly, PartsPlacedAnAssemblySkippedByAdAndClaimedCompleteTheTruck) 
         EXPECT_GT(box(done, complete, 106, top + 22, 122, top + 58, ROW_DONE_GREEN, 12), 0.8f) << "complete";
     }
     EXPECT_LT(inRange.panel.h, int(360 * inRange.scale)) << "no empty foot";
+    // The taller card with ASSEMBLE finds no room clear of the big truck: it covers part of the
+    // truck, never the objective banner under the HUD strip.
+    for (const PanelPlace* p : {&inRange, &complete})
+        EXPECT_FALSE(p->panel.Overlaps({124, 0, 292, 158})) << "off the objective banner";
     EXPECT_GT(box(done, complete, 90, 348, 270, 358, BUTTON_GREEN, 12), 0.8f) << "ASSEMBLE appeared";
     // Assembling: the dialog closed, the widget by the truck with its bar, countdown and SKIP.
     for (int top : ROW_TOP)
@@ -122,7 +126,8 @@ TEST(TruckAssembly, PartsPlacedAnAssemblySkippedByAdAndClaimedCompleteTheTruck) 
     EXPECT_GT(comingSoon.Share(80, 440, 460, 500, CARD, 8), 0.8f) << "the coming-soon card";
     EXPECT_GT(comingSoon.Share(180, 520, 360, 530, BUTTON_GREEN, 12), 0.8f) << "its OK";
     EXPECT_LT(comingSoon.Brightness(0, 820, 40, 860), assembled.Brightness(0, 820, 40, 860) * 0.6f) << "dimmed";
-    auto wreck = done.Mean(180, 588, 330, 600), finished = assembled.Mean(180, 588, 330, 600);
+    // The wreck as the in-range dialog shows it (the taller card with ASSEMBLE may cover it).
+    auto wreck = dialog.Mean(180, 588, 330, 600), finished = assembled.Mean(180, 588, 330, 600);
     EXPECT_GT(finished[0] - finished[1], wreck[0] - wreck[1] + 15.0f) << "the red finished model";
     EXPECT_GT(box(assembled, claimed, 20, 240, 340, 325, CARD, 8), 0.9f) << "no rows, no ASSEMBLE";
 }

@@ -69,4 +69,31 @@ TEST(ClearSpot, NoPlaceWhenTheScreenIsFullOrTooSmall) {
     EXPECT_FALSE(ScreenMargins::FindClearSpot(tiny, {360, 330}, {0.5f, 0}, {0, 0}, {}, 10, 0.6f, spot));
 }
 
+// A world widget (a notice) near the top of a 540×960 canvas: moved off the badge and pause
+// corners and off the objective banner hanging between them, untouched where it is clear.
+TEST(ShiftInside, NoticesMoveOffTheCornersAndTheObjectiveBanner) {
+    ScreenMargins m;
+    m.top = 75, m.side = 8, m.cornerTop = 200, m.cornerLeft = 135, m.cornerRight = 100;
+    m.centreTop = 165, m.centreWidth = 300;
+    const Engine::Vector2 half{270, 480};
+    struct Shift {
+        const char* name;
+        Engine::Rect notice;
+        Engine::Vector2 expected;
+    };
+    const Shift cases[] = {
+        {"clear, in the middle", {-100, 0, 200, 50}, {0, 0}},
+        {"under the banner", {-100, 300, 200, 50}, {0, -35}},          // top at 350, banner ends at 315
+        {"between banner and pause", {152, 300, 16, 50}, {0, 0}},
+        {"in the badge's corner", {-262, 300, 100, 30}, {0, -50}},      // 50 down beats 127 sideways
+        {"over the strip", {-100, 420, 200, 50}, {0, -155}},            // under the strip, then the banner
+    };
+    for (const Shift& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Vector2 shift = m.ShiftInside(c.notice, half);
+        EXPECT_NEAR(shift.x, c.expected.x, 0.01f);
+        EXPECT_NEAR(shift.y, c.expected.y, 0.01f);
+    }
+}
+
 } // namespace

@@ -40,8 +40,8 @@ std::string IdOf(int step) { return "0b0b0b0b-0000-4000-8000-00000000000" + std:
 
 // The level prefab; the weapon targets are relative to `level`, the weapon's level at the start.
 std::string LevelText(int level) {
-    const char* types[STEPS] = {"Gather", "GoToArea", "Convert", "Deliver", "Assemble",
-                                "WeaponUpgrade", "WeaponUpgrade", "WeaponUpgrade", "Destroy"};
+    const char* kinds[STEPS] = {"GatherResources", "GoToArea", "ConvertResources", "DeliverResource", "Assemble",
+                                "WeaponUpgrade", "WeaponUpgrade", "WeaponUpgrade", "DestroySpecificObject"};
     const std::string own[STEPS] = {
         R"("resourceConfig": {"asset": "Resources/Metal"}, "targetAmount": 3)",
         "",
@@ -53,11 +53,7 @@ std::string LevelText(int level) {
         R"("weaponUpgradeBuilding": {"ref": "forge", "component": "Framework.CampBehaviour"}, "targetLevel": )" + std::to_string(level + 2),
         R"("resources": [{"ref": "c0", "component": "Framework.ResourceBehaviour"}, {"ref": "c1", "component": "Framework.ResourceBehaviour"},
                          {"ref": "c2", "component": "Framework.ResourceBehaviour"}])"};
-    auto kind = [&](int i) {
-        std::string t = types[i];
-        return "Framework." + t + (t == "Gather" ? "ResourcesObjective" : t == "Convert" ? "ResourcesObjective"
-                                  : t == "Deliver" ? "ResourceObjective" : t == "Destroy" ? "SpecificObjectObjective" : "Objective");
-    };
+    auto kind = [&](int i) { return std::string("Framework.") + kinds[i] + "Objective"; };
     std::string list, objects;
     for (int i = 0; i < STEPS; ++i) {
         std::string ref = "o" + std::to_string(i);

@@ -11,7 +11,8 @@ ShaderLibrary& ShaderLibrary::Instance() {
 }
 
 ShaderLibrary::ShaderLibrary() {
-    defs.push_back(ShaderDefinition{"Lit", "", "", {}, {"_MainTex"}});
+    // "_Fade" (0..1, share of pixels dropped) applies above "_FadeHeight" over the object's origin.
+    defs.push_back(ShaderDefinition{"Lit", "", "", {"_Fade", "_FadeHeight"}, {"_MainTex"}});
     floatIds.emplace_back();
 }
 

@@ -8,6 +8,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ShaderLibrary.h"
+
+#include <algorithm>
 
 using namespace Framework;
 
@@ -65,6 +68,10 @@ TEST_F(Canopy, ACrownOverThePlayerThinsAndComesBackWhenThePlayerLeaves) {
     EXPECT_FLOAT_EQ(ShaderFade(over), over->maxFade) << "the renderer draws it thinned";
     EXPECT_FLOAT_EQ(over->GetComponentInChildren<Engine::Renderer>()->PropertyBlock()->GetFloat("_FadeHeight"),
                     over->fromHeight);
+    const std::vector<int>& drawn = Engine::ShaderLibrary::Instance().InstanceFloatIds(Engine::ShaderLibrary::LIT);
+    for (const char* name : {"_Fade", "_FadeHeight"})
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), Engine::Shader::PropertyToID(name)), drawn.end())
+            << name << " reaches the lit shader's instances";
     EXPECT_FLOAT_EQ(aside->Fade(), 0.0f) << "trees away from the sight line stay solid";
     EXPECT_FLOAT_EQ(ShaderFade(aside), 0.0f);
 

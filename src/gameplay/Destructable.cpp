@@ -32,7 +32,7 @@ void Destructable::TakeDamage(int damage) {
     currentHealth -= dealt;
     OnDamageTaken.Raise(dealt, this);
     OnHealthChanged.Raise();
-    GameFeedback::ShowDamageText(dealt, transform());
+    GameFeedback::ShowDamageText(dealt, this);
     if (currentHealth == 0) Die();
 }
 

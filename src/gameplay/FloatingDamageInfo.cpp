@@ -1,6 +1,7 @@
 #include "gameplay/FloatingDamageInfo.h"
 
 #include "app/Async.h"
+#include "gameplay/Destructable.h"
 #include "gameplay/FloatingHealthbar.h"
 #include "platform/core/Fields.h"
 #include "platform/core/GameObject.h"
@@ -8,6 +9,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/UiTweenUtil.h"
 
@@ -15,16 +17,32 @@
 
 namespace Framework {
 
-void FloatingDamageInfo::Setup(int amount, Engine::Transform* attachToObject) {
+namespace {
+// Half the world height of a widget's rectangle at `scale` times its parents' scale; 0 without one.
+float HalfWorldHeight(Engine::Transform* widget, float scale) {
+    const Engine::RectTransform* rect = widget ? Engine::AsRect(widget) : nullptr;
+    if (!rect) return 0.0f;
+    Engine::Transform* parent = widget->parent();
+    float parentScale = parent ? parent->lossyScale().y : 1.0f;
+    return rect->rect().height * 0.5f * scale * parentScale;
+}
+} // namespace
+
+void FloatingDamageInfo::Setup(int amount, Destructable* hitObject) {
     if (Engine::Text* text = damageText.Get()) text->SetText(std::to_string(amount));
     unsigned show = ++shows;
     Engine::Ref<FloatingDamageInfo> self(this);
     Async::Delay(DURATION, [self, show] {
         if (self && self->shows == show) self->gameObject()->SetActive(false);
     });
-    Engine::Vector3 origin = attachToObject ? attachToObject->position() : transform()->position();
-    transform()->SetPosition(origin + Engine::Vector3(Engine::Random::Range(-SPREAD, SPREAD), HEIGHT, 0));
-    FaceCamera(*transform());
+    Engine::Transform& t = *transform();
+    FaceCamera(t);
+    Engine::Vector3 origin = hitObject ? hitObject->FloatingInfoOrigin() : t.position();
+    FloatingHealthbar* bar = hitObject ? hitObject->floatingHealthbar.Get() : nullptr;
+    Engine::Transform* barWidget = bar ? bar->transform() : nullptr;
+    float barHalf = barWidget ? HalfWorldHeight(barWidget, barWidget->localScale().y) : 0.0f;
+    float lift = barHalf + gapAboveBar + HalfWorldHeight(&t, PEAK_SCALE);
+    t.SetPosition(origin + t.up() * lift + t.right() * Engine::Random::Range(-SPREAD, SPREAD));
     Animate(DURATION);
 }
 
@@ -53,6 +71,7 @@ void FloatingDamageInfo::Fields(Engine::FieldVisitor& f) {
     Engine::Component::Fields(f);
     f.Required("damageText", damageText);
     f("canvasGroup", canvasGroup);
+    f("gapAboveBar", gapAboveBar);
 }
 
 } // namespace Framework

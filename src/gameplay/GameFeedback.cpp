@@ -39,8 +39,8 @@ TooLowLevelFloatingInfo* ShowTooLowLevelInfo(int requiredLevel, Destructable* de
     return dialog ? dialog->Show<TooLowLevelFloatingInfo>(requiredLevel, destructable) : nullptr;
 }
 
-void ShowDamageText(int amount, Engine::Transform* transform) {
-    if (WorldDialog* dialog = FindWorldDialog()) dialog->Show<FloatingDamageInfo>(amount, transform);
+void ShowDamageText(int amount, Destructable* hitObject) {
+    if (WorldDialog* dialog = FindWorldDialog()) dialog->Show<FloatingDamageInfo>(amount, hitObject);
 }
 
 void FlyToHud(const Engine::Vector3& worldPosition, const std::string& key, float duration, Engine::Action onArrived) {

@@ -29,7 +29,7 @@ namespace GameFeedback {
 // The world dialog's indicators; null when the scene has no world dialog.
 FloatingHealthbar* ShowHealthbar(Destructable* destructable, bool followTarget);
 TooLowLevelFloatingInfo* ShowTooLowLevelInfo(int requiredLevel, Destructable* destructable);
-void ShowDamageText(int amount, Engine::Transform* transform);
+void ShowDamageText(int amount, Destructable* hitObject);
 
 // Flies one unit of `key` from a world position to its HUD counter and runs `onArrived` when
 // it lands. Without a HUD the unit is not shown and `onArrived` runs at once.

@@ -9,6 +9,7 @@
 #include "gameplay/GameplayFactories.h"
 #include "gameplay/InputSystem.h"
 #include "gameplay/LootDrop.h"
+#include "gameplay/CanopyFade.h"
 #include "gameplay/LootDropPool.h"
 #include "gameplay/LootResource.h"
 #include "gameplay/MaterialController.h"
@@ -40,6 +41,7 @@ void RegisterGameplayTypes() {
     r.Register<ResourceBehaviour>("Framework::ResourceBehaviour");
     r.Register<ResourceRespawner>("Framework::ResourceRespawner");
     r.Register<MaterialController>("Framework::MaterialController");
+    r.Register<CanopyFade>("Framework::CanopyFade");
     r.Register<PlayerBehaviour>("Framework::PlayerBehaviour");
     r.Register<Movement>("Framework::Movement");
     r.Register<PlayerAnimationBehaviour>("Framework::PlayerAnimationBehaviour");

@@ -9,7 +9,10 @@
 #include "gameplay/TooLowLevelFloatingInfo.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+
+#include <algorithm>
 
 using namespace Framework;
 
@@ -73,23 +76,46 @@ TEST_F(Floating, TheEmptyBarGoesWithTheBreak) {
     EXPECT_FALSE(bar->gameObject()->activeSelf()) << "and freed";
 }
 
-TEST_F(Floating, TheDamageNumberRisesAndIsGoneAfterSixTenths) {
-    tree->GetHit(HitInfo{1, 12});
-    FloatingDamageInfo* info = infoPool->GetComponentsInChildren<FloatingDamageInfo>(false).at(0);
-    EXPECT_EQ(info->damageText->GetText(), "12");
-    float startY = info->transform()->position().y;
-    EXPECT_NEAR(startY, 1.8f, 1e-4f);
-    EXPECT_NEAR(info->transform()->position().x, 2.0f, 0.6f + 1e-4f);
-    EXPECT_FLOAT_EQ(info->transform()->localScale().x, 0.3f);
-    Seconds(0.28);
-    EXPECT_GT(info->transform()->localScale().x, 1.0f) << "grown towards 1.2 in the first half";
-    EXPECT_FLOAT_EQ(info->canvasGroup->alpha(), 1.0f);
-    Seconds(0.27);
-    EXPECT_TRUE(info->gameObject()->activeSelf());
-    EXPECT_NEAR(info->transform()->position().y, startY + 1.2f, 0.1f);
-    EXPECT_LT(info->canvasGroup->alpha(), 0.3f);
-    Seconds(0.1);
-    EXPECT_FALSE(info->gameObject()->activeSelf());
+// World height of a widget's rectangle as it is drawn now.
+float WorldHeight(Engine::Component* widget) {
+    return Engine::AsRect(widget->transform())->rect().height * widget->transform()->lossyScale().y;
+}
+
+TEST_F(Floating, TheDamageNumberRisesClearOfTheHealthBarAndIsGoneAfterSixTenths) {
+    struct Case {
+        const char* name;
+        float groundY; // the bar stands 2 units over the object's position
+    };
+    for (const Case& c : {Case{"low bar", -0.5f}, Case{"big tree's high bar", 2.6f}}) {
+        SCOPED_TRACE(c.name);
+        ResourceBehaviour* target = MakeResource("tree", {2, c.groundY, 3}, 1, 1000);
+        target->GetHit(HitInfo{1, 12});
+        FloatingHealthbar* bar = target->floatingHealthbar.Get();
+        ASSERT_NE(bar, nullptr);
+        FloatingDamageInfo* info = nullptr;
+        for (FloatingDamageInfo* shown : infoPool->GetComponentsInChildren<FloatingDamageInfo>(false))
+            if (shown->damageText->GetText() == "12") info = shown;
+        ASSERT_NE(info, nullptr);
+        float barTop = bar->transform()->position().y + WorldHeight(bar) * 0.5f;
+        float startY = info->transform()->position().y;
+        EXPECT_NEAR(info->transform()->position().x, 2.0f, 0.6f + 1e-4f) << "beside the object";
+        EXPECT_LT(startY - barTop, 0.8f) << "close over the bar, not floating off";
+        EXPECT_FLOAT_EQ(info->transform()->localScale().x, 0.3f);
+        float largest = 0;
+        for (int frame = 0; frame < 33; ++frame) { // the whole show, at 60 frames a second
+            float bottom = info->transform()->position().y - WorldHeight(info) * 0.5f;
+            EXPECT_GT(bottom, barTop) << "frame " << frame << ": the number covers the bar";
+            largest = std::max(largest, info->transform()->localScale().x);
+            Seconds(1.0 / 60);
+        }
+        EXPECT_GT(largest, 1.1f) << "grown towards 1.2 in the first half";
+        EXPECT_TRUE(info->gameObject()->activeSelf());
+        EXPECT_NEAR(info->transform()->position().y, startY + 1.2f, 0.1f);
+        EXPECT_LT(info->canvasGroup->alpha(), 0.3f);
+        Seconds(0.1);
+        EXPECT_FALSE(info->gameObject()->activeSelf());
+        Seconds(2.5); // the bar goes too
+    }
 }
 
 TEST_F(Floating, TheTooLowLevelNoticeShowsForOnePointThreeFiveSeconds) {

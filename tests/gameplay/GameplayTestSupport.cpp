@@ -29,6 +29,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
@@ -237,8 +238,12 @@ void Fixture::MakePools() {
 void Fixture::MakeWorldDialog() {
     if (worldDialog) return;
     Engine::GameObject* pool = world->CreateGameObject("FloatingInfoPool");
-    auto add = [&](const char* name, auto makeItem) {
-        auto go = Engine::GameObject::CreateDetached(name);
+    // World-space widgets: canvas units at a hundredth of a world unit, sized as the content's.
+    pool->transform->SetLocalScale(Engine::Vector3(0.01f));
+    auto add = [&](const char* name, auto makeItem, Engine::Vector2 size) {
+        auto go = size.x > 0 ? Engine::GameObject::CreateDetachedWith<Engine::RectTransform>(name)
+                             : Engine::GameObject::CreateDetached(name);
+        if (Engine::RectTransform* rect = Engine::AsRect(go->transform)) rect->SetSizeDelta(size);
         go->SetActive(false);
         auto* group = go->AddComponent<Engine::CanvasGroup>();
         makeItem(*go, group);
@@ -246,19 +251,19 @@ void Fixture::MakeWorldDialog() {
     };
     add("Healthbar", [](Engine::GameObject& go, Engine::CanvasGroup* group) {
         go.AddComponent<Framework::FloatingHealthbar>()->canvasGroup = group;
-    });
+    }, {150, 24});
     add("Damage", [](Engine::GameObject& go, Engine::CanvasGroup* group) {
         auto* text = go.AddComponent<Engine::Text>();
         auto* info = go.AddComponent<Framework::FloatingDamageInfo>();
         info->damageText = text;
         info->canvasGroup = group;
-    });
+    }, {220, 80});
     add("TooLow", [](Engine::GameObject& go, Engine::CanvasGroup* group) {
         auto* text = go.AddComponent<Engine::Text>();
         auto* info = go.AddComponent<Framework::TooLowLevelFloatingInfo>();
         info->infoText = text;
         info->canvasGroup = group;
-    });
+    }, {0, 0});
     infoPool = pool->AddComponent<Framework::FloatingInfoPool>();
     Engine::GameObject* ui = world->CreateGameObject("UI");
     auto* manager = ui->AddComponent<Framework::UIManager>();

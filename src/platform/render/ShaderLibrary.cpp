@@ -11,8 +11,9 @@ ShaderLibrary& ShaderLibrary::Instance() {
 }
 
 ShaderLibrary::ShaderLibrary() {
-    defs.push_back(ShaderDefinition{"Lit", "", "", {}, {"_MainTex"}});
-    floatIds.emplace_back();
+    // "_Fade" (0..1, share of pixels dropped) applies above "_FadeHeight" over the object's origin.
+    defs.push_back(ShaderDefinition{"Lit", "", "", {"_Fade", "_FadeHeight"}, {"_MainTex"}});
+    floatIds.push_back({Shader::PropertyToID("_Fade"), Shader::PropertyToID("_FadeHeight")});
 }
 
 int ShaderLibrary::Register(ShaderDefinition definition) {

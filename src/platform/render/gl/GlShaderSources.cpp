@@ -50,9 +50,13 @@ out vec4 v_Color;
 out vec2 v_UV;
 flat out vec4 v_FlashColor;
 flat out float v_Flash;
+flat out vec2 v_Fade; // x share of pixels dropped, y from which height over the origin
+out float v_Height;
 void main() {
     vec4 world = a_Model * vec4(a_Position, 1.0);
     v_WorldPos = world.xyz;
+    v_Fade = a_Params0.yz;
+    v_Height = world.y - a_Model[3].y;
     v_Color = a_Color * a_InstanceColor;
     v_UV = a_UV;
     v_FlashColor = a_FlashColor;
@@ -68,8 +72,16 @@ in vec4 v_Color;
 in vec2 v_UV;
 flat in vec4 v_FlashColor;
 flat in float v_Flash;
+flat in vec2 v_Fade;
+in float v_Height;
 uniform sampler2D _MainTex;
+// Screen-door fade: an ordered 4x4 pattern of dropped pixels thins a surface without blending.
+const float DITHER[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
 void main() {
+    if (v_Fade.x > 0.0 && v_Height > v_Fade.y) {
+        ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+        if ((DITHER[p.x + p.y * 4] + 0.5) / 16.0 < v_Fade.x) discard;
+    }
     vec3 n = normalize(cross(dFdx(v_WorldPos), dFdy(v_WorldPos)));
     if (dot(n, u_CameraPos - v_WorldPos) < 0.0) n = -n;
     vec4 base = v_Color * texture(_MainTex, v_UV);

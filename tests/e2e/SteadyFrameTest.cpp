@@ -42,8 +42,12 @@ TEST(SteadyFrame, TheOnFootLevelAllocatesNothingPerFrameHeadlessAndInAWindow) {
         ASSERT_TRUE(E2e::RunGame(std::string(mode) + " --scene Camp --stats --fixed-dt 0.016667 --frames " +
                                      std::to_string(FRAMES) + " --data-dir " + data.string(),
                                  out));
-        Allocations a = SteadyAllocations(E2e::Read(out));
-        ASSERT_TRUE(a.found) << E2e::Read(out);
+        std::string text = E2e::Read(out);
+        // The sanitizer build keeps its own allocator, so the game can't count there.
+        if (text.find("heap allocations per steady frame: not counted") != std::string::npos)
+            GTEST_SKIP() << "allocations are not counted in this build";
+        Allocations a = SteadyAllocations(text);
+        ASSERT_TRUE(a.found) << text;
         // Every frame after the start-up events allocates nothing; before them only the few
         // frames of those events do.
         if (a.framesThatAllocated > 0) EXPECT_LE(a.lastFrame, STARTUP_EVENTS_DONE) << E2e::Read(out);

@@ -89,6 +89,8 @@ def kills(game, count, rng, base):
         check(not bad, "after kill %d unparseable: %s" % (i, bad))
         logfile = os.path.join(data, "logs", "player.log")
         gains += open(logfile, errors="replace").read().count("Gained") if os.path.exists(logfile) else 0
+        # A kill before the game made its log folder (a slow start, a sanitizer build) leaves none.
+        os.makedirs(os.path.dirname(logfile), exist_ok=True)
         open(logfile, "a").close()
         os.truncate(logfile, 0)
         # The next start reads what is there without setting anything aside.

@@ -1,6 +1,7 @@
 // Sections: options · open and close · device facts · events
 #include "platform/window/Window.h"
 
+#include "platform/core/FrameStats.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextCompare.h"
 #include "platform/core/World.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace Engine {
@@ -37,6 +40,20 @@ bool IsSoftwareRenderer(std::string_view glRenderer) {
         for (std::string_view name : NAMES)
             if (StartsWithIgnoreCase(glRenderer.substr(i), name)) return true;
     return false;
+}
+
+bool UseDriverShaderCache(const std::string& folder) {
+    if (folder.empty() || std::getenv("MESA_SHADER_CACHE_DIR") || std::getenv("MESA_SHADER_CACHE_DISABLE") ||
+        std::getenv("MESA_GLSL_CACHE_DIR") || std::getenv("MESA_GLSL_CACHE_DISABLE"))
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        Log::Warning("Window: can't make the shader cache folder " + folder + ": " + ec.message() +
+                     "; the driver keeps its own");
+        return false;
+    }
+    return ::setenv("MESA_SHADER_CACHE_DIR", folder.c_str(), 1) == 0;
 }
 
 struct Window::Impl {
@@ -104,6 +121,10 @@ bool Window::Open(const WindowOptions& options, World& world) {
         return false;
     }
     impl->ownsSdl = true;
+    auto mark = [&world](const char* step) {
+        if (world.frameStats) world.frameStats->MarkStartup(step);
+    };
+    mark("video system");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -122,6 +143,7 @@ bool Window::Open(const WindowOptions& options, World& world) {
         Close();
         return false;
     }
+    mark("window");
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
         Log::Error(std::string("Window: no OpenGL 3.3 core context: ") + SDL_GetError());
@@ -148,6 +170,7 @@ bool Window::Open(const WindowOptions& options, World& world) {
     world.device.systemMemorySize = SDL_GetSystemRAM();
     world.device.graphicsMemorySize = GraphicsMemoryMB();
     impl->UpdateScreen();
+    mark("GL context");
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/ProceduralSprite.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/web/MainThreadDispatcher.h"
@@ -117,9 +118,10 @@ bool Runtime::Impl::Start() {
     if (!Engine::Log::OpenFile(dataDir + "/logs/player.log", &logError))
         std::fprintf(stderr, "scrapwood: can't open the log file %s/logs/player.log: %s; logging to the terminal only\n",
                      dataDir.c_str(), logError.c_str());
-    // Icons and panels are painted on the first start only, and the driver's shader variants
-    // compiled on the first start only.
+    // Icons and panels are painted, glyphs rasterised and the driver's shader variants compiled
+    // on the first start only.
     Engine::ProceduralSprite::SetCacheFolder(dataDir + "/cache/sprites");
+    Engine::Font::SetCacheFolder(dataDir + "/cache/glyphs");
     if (!options.headless) Engine::UseDriverShaderCache(dataDir + "/cache/shaders");
     RegisterEngineTypes();
     RegisterGameTypes();

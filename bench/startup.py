@@ -42,6 +42,12 @@ def run(binary, args, env):
     return float(start.group(1)), float(early.group(1)) if early else None, wall, steps.group(1) if steps else None
 
 
+def version_ms(binary, env):
+    began = time.perf_counter()
+    subprocess.run([binary, "--version"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    return (time.perf_counter() - began) * 1000.0
+
+
 def describe(values):
     if not values:
         return "-"
@@ -76,6 +82,14 @@ def main():
         print(f"start-up, median (min..max) of {args.runs} alternate runs, ms"
               + (f", scene {args.scene}" if args.scene else ""))
         print(f"{'case':24} {'binary':9} {'first frame':>22} {'slowest early frame':>22} {'whole run':>22}")
+        # Before the program's statics (where the first-frame figure starts) the dynamic loader
+        # maps and binds the libraries: --version alone shows that cost (and the exit's).
+        versions = {label: [] for label, _ in binaries}
+        for _ in range(args.runs):
+            for label, binary in binaries:
+                versions[label].append(version_ms(binary, base_env))
+        for label, _ in binaries:
+            print(f"{'--version (whole run)':24} {label:9} {'':>22} {'':>22} {describe(versions[label]):>22}")
         for name, extra, env in cases:
             results = {label: ([], [], [], None) for label, _ in binaries}
             dirs = {}

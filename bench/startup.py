@@ -5,8 +5,8 @@ Runs each case with every binary in turn (A B A B ...), --runs times, and prints
 spread of the --stats start-up figure ("first frame done N ms after the program started"), of the
 slowest frame of the first seconds after it, and of the wall time of the whole run (--frames 60:
 exit included). Cases: headless; a window (SDL's offscreen driver) with the driver's shader cache
-as the environment gives it; a window where the home folder has no cache (a fresh machine, a
-sandboxed user), where only a cache the game keeps itself helps. Each binary has a data folder of
+as the environment gives it; a window where the driver can't keep its cache in the user's cache
+folder (an unusable $XDG_CACHE_HOME, a sandboxed user), where only a cache the game keeps helps. Each binary has a data folder of
 its own, warmed by one run first (sprites and shaders cached), as a returning player's.
 
     bench/startup.py --game build/scrapwood --baseline /tmp/main-build/scrapwood --runs 9
@@ -76,7 +76,7 @@ def main():
     cases = [
         ("headless", ["--headless"], base_env),
         ("window", [], base_env),
-        ("window, no home cache", [], no_home_cache),
+        ("window, no user cache", [], no_home_cache),
     ]
     try:
         print(f"start-up, median (min..max) of {args.runs} alternate runs, ms"

@@ -207,16 +207,15 @@ std::vector<fs::path> FilesUnder(const fs::path& dir) {
     return files;
 }
 
-// The driver's compiled shaders are kept in the data folder's cache, whatever the home folder
-// allows; damaged entries are compiled again and the frame is the same. A cache the environment
-// names wins.
-TEST(Program, TheDriversShaderCacheLivesInTheDataFolderAndADamagedOneOnlyRecompiles) {
+// The driver's compiled shaders are kept where the driver keeps them for the user when it can
+// write there, else in the data folder's cache; damaged entries are compiled again and the frame
+// is the same. A cache the environment names wins.
+TEST(Program, TheDriversShaderCacheFallsBackToTheDataFolderAndADamagedOneOnlyRecompiles) {
     fs::path dir = FreshDir("program_shader_cache");
     fs::path data = dir / "data";
-    std::ofstream(dir / "home") << "a file where the home folder goes: the driver can't keep a cache there";
+    std::ofstream(dir / "no-cache") << "a file where the user's cache folder goes: the driver can't keep one there";
     const std::string env = "env -u MESA_SHADER_CACHE_DIR -u MESA_SHADER_CACHE_DISABLE -u MESA_GLSL_CACHE_DIR "
-                            "-u MESA_GLSL_CACHE_DISABLE HOME=" + (dir / "home").string() +
-                            " XDG_CACHE_HOME=" + (dir / "home" / "cache").string() + " ";
+                            "-u MESA_GLSL_CACHE_DISABLE XDG_CACHE_HOME=" + (dir / "no-cache" / "cache").string() + " ";
     auto run = [&](const std::string& extra, const fs::path& shot) {
         return RunProgram("--stats --frames 4 --fixed-dt 0.016667 --screenshot " + shot.string() + " --data-dir " + data.string(),
                           env + extra + " ");
@@ -250,6 +249,17 @@ TEST(Program, TheDriversShaderCacheLivesInTheDataFolderAndADamagedOneOnlyRecompi
     RunResult named = run("MESA_SHADER_CACHE_DIR=" + own.string(), dir / "named.png");
     ASSERT_EQ(named.status, 0) << named.output;
     EXPECT_FALSE(FilesUnder(own).empty()) << "the environment's cache folder is used";
+
+    // A user's cache folder the driver can write: its cache stays there, shared by every data folder.
+    fs::path userCache = dir / "user-cache";
+    fs::path freshData = dir / "data2";
+    RunResult shared = RunProgram("--frames 4 --fixed-dt 0.016667 --screenshot " + (dir / "shared.png").string() +
+                                      " --data-dir " + freshData.string(),
+                                  "env -u MESA_SHADER_CACHE_DIR -u MESA_SHADER_CACHE_DISABLE XDG_CACHE_HOME=" +
+                                      userCache.string() + " ");
+    ASSERT_EQ(shared.status, 0) << shared.output;
+    EXPECT_FALSE(FilesUnder(userCache).empty()) << "the driver's own cache folder is used";
+    EXPECT_TRUE(FilesUnder(freshData / "cache" / "shaders").empty());
 }
 
 TEST(Program, DemoSceneScreenshotShowsModelsTextAndButton) {

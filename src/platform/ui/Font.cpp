@@ -235,6 +235,7 @@ bool Font::EnsureLoaded(const std::string& contentRoot) {
 }
 
 bool Font::Load(const std::string& contentRoot) {
+    SaveGlyphCache(); // what the font rasterised before it is loaded again
     impl->tried = true;
     impl->loaded = false;
     std::string path = file.empty() ? DEFAULT_FILE : file;

@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <vector>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace Engine {
 
 // ---- options --------------------------------------------------------------------------------
@@ -42,15 +45,40 @@ bool IsSoftwareRenderer(std::string_view glRenderer) {
     return false;
 }
 
-bool UseDriverShaderCache(const std::string& folder) {
-    if (folder.empty() || std::getenv("MESA_SHADER_CACHE_DIR") || std::getenv("MESA_SHADER_CACHE_DISABLE") ||
-        std::getenv("MESA_GLSL_CACHE_DIR") || std::getenv("MESA_GLSL_CACHE_DISABLE"))
-        return false;
+namespace {
+bool WritableFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        Log::Warning("Window: can't make the shader cache folder " + folder + ": " + ec.message() +
-                     "; the driver keeps its own");
+    return !ec && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// Where Mesa keeps its cache when the environment names none: under $XDG_CACHE_HOME when that is
+// set (and nowhere when it can't be used there), else in .cache of the user's home folder as the
+// user database has it ($HOME is not read).
+bool DriverDefaultCacheUsable() {
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME")) {
+        if (!*xdg) return false;
+        base = xdg;
+    } else {
+        const passwd* user = ::getpwuid(::getuid());
+        if (!user || !user->pw_dir || !*user->pw_dir) return false;
+        base = std::filesystem::path(user->pw_dir) / ".cache";
+    }
+    if (!WritableFolder(base)) return false;
+    std::error_code ec;
+    const std::filesystem::path own = base / "mesa_shader_cache";
+    return !std::filesystem::exists(own, ec) || ::access(own.c_str(), W_OK | X_OK) == 0;
+}
+} // namespace
+
+bool UseDriverShaderCache(const std::string& folder) {
+    if (folder.empty() || std::getenv("MESA_SHADER_CACHE_DIR") || std::getenv("MESA_SHADER_CACHE_DISABLE") ||
+        std::getenv("MESA_GLSL_CACHE_DIR") || std::getenv("MESA_GLSL_CACHE_DISABLE") || DriverDefaultCacheUsable())
+        return false;
+    if (!WritableFolder(folder)) {
+        Log::Warning("Window: can't write the shader cache folder " + folder +
+                     "; every start compiles the shaders again");
         return false;
     }
     return ::setenv("MESA_SHADER_CACHE_DIR", folder.c_str(), 1) == 0;

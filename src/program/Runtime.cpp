@@ -6,8 +6,8 @@
 #include "platform/content/detail/AssetStore.h"
 #include "platform/core/Core.h"
 #include "platform/core/FrameStats.h"
-#include "platform/heapcount/HeapCount.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/heapcount/HeapCount.h"
 #include "platform/inject/SceneContainers.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
@@ -89,7 +89,10 @@ struct Runtime::Impl {
 Runtime::Runtime(Options options) : impl(std::make_unique<Impl>()) { impl->options = std::move(options); }
 
 Runtime::~Runtime() {
-    if (impl->world) impl->world->Shutdown();
+    if (impl->world) {
+        impl->world->Shutdown();
+        impl->world->frameStats = nullptr; // the stats go before the world
+    }
 }
 
 bool Runtime::Start() { return impl->Start(); }

@@ -6,16 +6,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <vector>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -31,8 +31,8 @@ RunResult RunProgram(const std::string& args, const std::string& prefix = "") {
     fs::path out = fs::path(::testing::TempDir()) / ("scrapwood_run_" + std::to_string(::getpid()) + ".txt");
     // The GL driver leaks a few bytes at exit from a library it has already unloaded, which a
     // sanitizer build can't suppress by name: leak checks stay with the unit tests.
-    std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 " + prefix + std::string(SCRAPWOOD_BINARY) + " " + args + " >" + out.string() + " 2>&1";
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + prefix + std::string(SCRAPWOOD_BINARY) + " " + args + " >" +
+                      out.string() + " 2>&1";
     int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -215,9 +215,11 @@ TEST(Program, TheDriversShaderCacheFallsBackToTheDataFolderAndADamagedOneOnlyRec
     fs::path data = dir / "data";
     std::ofstream(dir / "no-cache") << "a file where the user's cache folder goes: the driver can't keep one there";
     const std::string env = "env -u MESA_SHADER_CACHE_DIR -u MESA_SHADER_CACHE_DISABLE -u MESA_GLSL_CACHE_DIR "
-                            "-u MESA_GLSL_CACHE_DISABLE XDG_CACHE_HOME=" + (dir / "no-cache" / "cache").string() + " ";
+                            "-u MESA_GLSL_CACHE_DISABLE XDG_CACHE_HOME=" +
+                            (dir / "no-cache" / "cache").string() + " ";
     auto run = [&](const std::string& extra, const fs::path& shot) {
-        return RunProgram("--stats --frames 4 --fixed-dt 0.016667 --screenshot " + shot.string() + " --data-dir " + data.string(),
+        return RunProgram("--stats --frames 4 --fixed-dt 0.016667 --screenshot " + shot.string() + " --data-dir " +
+                              data.string(),
                           env + extra + " ");
     };
     RunResult first = run("", dir / "first.png");
@@ -253,10 +255,10 @@ TEST(Program, TheDriversShaderCacheFallsBackToTheDataFolderAndADamagedOneOnlyRec
     // A user's cache folder the driver can write: its cache stays there, shared by every data folder.
     fs::path userCache = dir / "user-cache";
     fs::path freshData = dir / "data2";
-    RunResult shared = RunProgram("--frames 4 --fixed-dt 0.016667 --screenshot " + (dir / "shared.png").string() +
-                                      " --data-dir " + freshData.string(),
-                                  "env -u MESA_SHADER_CACHE_DIR -u MESA_SHADER_CACHE_DISABLE XDG_CACHE_HOME=" +
-                                      userCache.string() + " ");
+    RunResult shared = RunProgram(
+        "--frames 4 --fixed-dt 0.016667 --screenshot " + (dir / "shared.png").string() + " --data-dir " +
+            freshData.string(),
+        "env -u MESA_SHADER_CACHE_DIR -u MESA_SHADER_CACHE_DISABLE XDG_CACHE_HOME=" + userCache.string() + " ");
     ASSERT_EQ(shared.status, 0) << shared.output;
     EXPECT_FALSE(FilesUnder(userCache).empty()) << "the driver's own cache folder is used";
     EXPECT_TRUE(FilesUnder(freshData / "cache" / "shaders").empty());

@@ -8,7 +8,8 @@ namespace Engine {
 
 std::uint64_t CacheHash(const void* data, std::size_t size, std::uint64_t h) {
     const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ b[i]) * 1099511628211ull;
     return h;
 }
 
@@ -22,7 +23,8 @@ bool ReadCacheFile(const std::string& path, std::vector<std::uint8_t>& payload) 
     payload.resize(static_cast<std::size_t>(size) - sizeof stored);
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(payload.size())) ||
-        !in.read(reinterpret_cast<char*>(&stored), sizeof stored) || stored != CacheHash(payload.data(), payload.size())) {
+        !in.read(reinterpret_cast<char*>(&stored), sizeof stored) ||
+        stored != CacheHash(payload.data(), payload.size())) {
         payload.clear();
         return false;
     }

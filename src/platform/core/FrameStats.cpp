@@ -23,12 +23,13 @@ const char* FramePhaseStatName(FramePhaseStat phase) {
 }
 
 FrameStats::FrameStats(Clock::time_point start, NowFunction nowFunction)
-    : programStart(start), now(nowFunction ? nowFunction : &Clock::now), lastStartupMark(start),
-      histogram(BUCKETS, 0) {}
+    : programStart(start), now(nowFunction ? nowFunction : &Clock::now), lastStartupMark(start), histogram(BUCKETS, 0) {
+}
 
 void FrameStats::MarkStartup(const char* step) {
     Clock::time_point t = now();
-    if (startupSteps < MAX_STARTUP_STEPS) startupStep[startupSteps++] = StartupStep{step ? step : "?", Ms(t - lastStartupMark)};
+    if (startupSteps < MAX_STARTUP_STEPS)
+        startupStep[startupSteps++] = StartupStep{step ? step : "?", Ms(t - lastStartupMark)};
     lastStartupMark = t;
 }
 
@@ -151,8 +152,8 @@ std::string FrameStats::Report(const std::string& title) const {
         }
         steps += startupSteps ? "; first frame:" : " first frame:";
         for (int p = 0; p < PHASES; ++p) {
-            std::snprintf(line, sizeof line, "%s %s %.1f", p ? "," : "", FramePhaseStatName(static_cast<FramePhaseStat>(p)),
-                          firstFramePhaseMs[p]);
+            std::snprintf(line, sizeof line, "%s %s %.1f", p ? "," : "",
+                          FramePhaseStatName(static_cast<FramePhaseStat>(p)), firstFramePhaseMs[p]);
             steps += line;
         }
         add(steps.c_str());

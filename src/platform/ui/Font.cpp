@@ -107,7 +107,8 @@ struct Font::Impl {
             // Distance field around the glyph, turned into the coverage of the dilated outline.
             int pad = outline + 2;
             float distScale = 127.0f / static_cast<float>(pad);
-            unsigned char* sdf = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(c), pad, 128, distScale, &w, &h, &xoff, &yoff);
+            unsigned char* sdf =
+                stbtt_GetCodepointSDF(&info, scale, static_cast<int>(c), pad, 128, distScale, &w, &h, &xoff, &yoff);
             if (sdf && w > 0 && h > 0) {
                 scratch.resize(static_cast<size_t>(w) * h);
                 for (int i = 0; i < w * h; ++i) {
@@ -126,8 +127,8 @@ struct Font::Impl {
     }
 
     void Remember(std::uint64_t key, int xoff, int yoff, int w, int h, const unsigned char* bitmap) {
-        if (cacheFile.empty() || cache.size() > MAX_CACHE_BYTES || w > 0xFFFF || h > 0xFFFF || xoff != static_cast<std::int16_t>(xoff) ||
-            yoff != static_cast<std::int16_t>(yoff))
+        if (cacheFile.empty() || cache.size() > MAX_CACHE_BYTES || w > 0xFFFF || h > 0xFFFF ||
+            xoff != static_cast<std::int16_t>(xoff) || yoff != static_cast<std::int16_t>(yoff))
             return;
         CachedGlyphHeader header{key, static_cast<std::int16_t>(xoff), static_cast<std::int16_t>(yoff),
                                  static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h)};

@@ -103,12 +103,13 @@ TEST(FrameStats, StartupStepsTheFirstFrameAndTheSlowestEarlyFrameAreReported) {
     EXPECT_NEAR(stats.MaxAnyMs(), 90.0, 0.01);
 
     std::string report = stats.Report("Stats");
-    for (const char* line : {"start-up by step (ms): content 2.0, window 30.0; first frame: input 0.0",
-                             "update 20.0", "slowest frame of the first 3 s after the first frame: 42.00 ms (frame 3)"})
+    for (const char* line : {"start-up by step (ms): content 2.0, window 30.0; first frame: input 0.0", "update 20.0",
+                             "slowest frame of the first 3 s after the first frame: 42.00 ms (frame 3)"})
         EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
 
     // Steps past the fixed table are dropped, never written out of bounds.
-    for (int i = 0; i < FrameStats::MAX_STARTUP_STEPS + 4; ++i) stats.MarkStartup("more");
+    for (int i = 0; i < FrameStats::MAX_STARTUP_STEPS + 4; ++i)
+        stats.MarkStartup("more");
     EXPECT_EQ(stats.startupStepCount(), FrameStats::MAX_STARTUP_STEPS);
 }
 

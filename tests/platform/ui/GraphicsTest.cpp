@@ -188,8 +188,10 @@ DrawnGlyph Draw(Font& font, char32_t c, int size, int outline) {
     const Font::Glyph& g = font.GetGlyph(c, size, outline);
     DrawnGlyph d{g.x0, g.y0, g.x1, g.y1, {}};
     const Texture2D& atlas = *font.atlas();
-    int x0 = static_cast<int>(std::lround(g.uv.x * atlas.width())), y0 = static_cast<int>(std::lround(g.uv.y * atlas.height()));
-    int x1 = static_cast<int>(std::lround(g.uv.z * atlas.width())), y1 = static_cast<int>(std::lround(g.uv.w * atlas.height()));
+    int x0 = static_cast<int>(std::lround(g.uv.x * atlas.width())),
+        y0 = static_cast<int>(std::lround(g.uv.y * atlas.height()));
+    int x1 = static_cast<int>(std::lround(g.uv.z * atlas.width())),
+        y1 = static_cast<int>(std::lround(g.uv.w * atlas.height()));
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             d.coverage.push_back(static_cast<int>(std::lround(atlas.GetPixel(x, y).a * 255)));
@@ -207,7 +209,8 @@ TEST_F(Graphics, RasterisedGlyphsAreReadBackFromTheCacheAndADamagedOneIsRasteris
     } cases[] = {{U'A', 32, 0}, {U'g', 40, 3}, {U' ', 32, 3}, {U'\u00e9', 24, 2}};
     auto drawAll = [&](Font& font) {
         std::vector<DrawnGlyph> out;
-        for (const Case& c : cases) out.push_back(Draw(font, c.c, c.size, c.outline));
+        for (const Case& c : cases)
+            out.push_back(Draw(font, c.c, c.size, c.outline));
         return out;
     };
 
@@ -221,7 +224,8 @@ TEST_F(Graphics, RasterisedGlyphsAreReadBackFromTheCacheAndADamagedOneIsRasteris
     }
     ASSERT_FALSE(rasterised[1].coverage.empty());
     std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(folder))
+        files.push_back(e.path());
     ASSERT_EQ(files.size(), 1u);
     {
         Font font;

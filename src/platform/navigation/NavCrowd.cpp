@@ -17,7 +17,10 @@ constexpr int PATH_QUEUE_ITERS = 100; // search iterations per step for the long
 constexpr int PATH_QUEUE_AGENTS = 8;  // long plans handed to the queue per step
 constexpr int QUICK_PLAN_ITERS = 20;  // a new target is searched this far at once
 constexpr int QUICK_PLAN_POLYS = 32;
-constexpr int CHECK_LOOKAHEAD = 10;   // polygons of the corridor checked each step
+constexpr int CHECK_LOOKAHEAD = 10;   // polygons of the corridor checked for validity
+// The mesh lives as long as the crowd, so its polygons rarely go: each agent checks that its
+// path, walls and target still stand on valid polygons every AUDIT_PERIOD steps, spread out.
+constexpr unsigned AUDIT_PERIOD = 8;
 constexpr float TARGET_REPLAN_DELAY = 1.0f;
 constexpr float TOPOLOGY_PERIOD = 0.5f;
 constexpr float COLLISION_RESOLVE_FACTOR = 0.7f;
@@ -129,6 +132,8 @@ void NavCrowd::SetParams(int index, const dtCrowdAgentParams& params, int refine
     refinePeriods[index] = std::max(1, refinePeriod);
 }
 
+bool NavCrowd::Audits(int index) const { return (step + static_cast<unsigned>(index)) % AUDIT_PERIOD == 0; }
+
 bool NavCrowd::Refines(int index) const {
     const int period = refinePeriods[index];
     return period == 1 || (step + static_cast<unsigned>(index)) % static_cast<unsigned>(period) == 0;
@@ -171,11 +176,20 @@ void NavCrowd::Update(float dt) {
     for (size_t slot = 0; slot < active.size(); ++slot) {
         dtCrowdAgent& ag = agents[active[slot]];
         if (ag.state != DT_CROWDAGENT_STATE_WALKING) continue;
+        const int idx = active[slot];
         // The walls nearby, again once the agent has walked a quarter of its query range.
         const float updateThr = ag.params.collisionQueryRange * 0.25f;
-        if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > dtSqr(updateThr) || !ag.boundary.isValid(query, &filter))
+        if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > dtSqr(updateThr) ||
+            (Audits(idx) && !ag.boundary.isValid(query, &filter)))
             ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, ag.params.collisionQueryRange, query, &filter);
-        ag.nneis = FindNeighbours(static_cast<int>(slot), ag.neis);
+        if (Refines(idx)) {
+            ag.nneis = FindNeighbours(static_cast<int>(slot), ag.neis);
+        } else { // the last step's neighbours, less those that left
+            int kept = 0;
+            for (int j = 0; j < ag.nneis; ++j)
+                if (agents[ag.neis[j].idx].active) ag.neis[kept++] = ag.neis[j];
+            ag.nneis = kept;
+        }
     }
 
     for (int idx : active) {
@@ -241,10 +255,11 @@ void NavCrowd::CheckPathValidity(float dt) {
         if (ag.state != DT_CROWDAGENT_STATE_WALKING) continue;
         ag.targetReplanTime += dt;
         bool replan = false;
+        const bool audit = Audits(idx);
         dtPolyRef agentRef = ag.corridor.getFirstPoly();
         float agentPos[3];
         dtVcopy(agentPos, ag.npos);
-        if (!query->isValidPolyRef(agentRef, &filter)) {
+        if (!agentRef || (audit && !query->isValidPolyRef(agentRef, &filter))) {
             // The polygon under the agent is gone: find it again nearby.
             float nearest[3];
             dtVcopy(nearest, agentPos);
@@ -265,7 +280,7 @@ void NavCrowd::CheckPathValidity(float dt) {
         }
         if (!Following(ag)) continue;
         if (ag.targetState != DT_CROWDAGENT_TARGET_FAILED) {
-            if (!query->isValidPolyRef(ag.targetRef, &filter)) {
+            if (!ag.targetRef || (audit && !query->isValidPolyRef(ag.targetRef, &filter))) {
                 float nearest[3];
                 dtVcopy(nearest, ag.targetPos);
                 ag.targetRef = 0;
@@ -279,7 +294,7 @@ void NavCrowd::CheckPathValidity(float dt) {
                 ag.targetState = DT_CROWDAGENT_TARGET_NONE;
             }
         }
-        if (!ag.corridor.isValid(CHECK_LOOKAHEAD, query, &filter)) replan = true;
+        if (audit && !ag.corridor.isValid(CHECK_LOOKAHEAD, query, &filter)) replan = true;
         // A path that ends short of the target is tried again now and then.
         if (ag.targetState == DT_CROWDAGENT_TARGET_VALID && ag.targetReplanTime > TARGET_REPLAN_DELAY &&
             ag.corridor.getPathCount() < CHECK_LOOKAHEAD && ag.corridor.getLastPoly() != ag.targetRef)
@@ -498,28 +513,26 @@ int NavCrowd::FindNeighbours(int slot, dtCrowdNeighbour* out) const {
     const float inX = p[0] - (gridMinX + cx * gridCell), inZ = p[2] - (gridMinZ + cz * gridCell);
     const float edge = std::min(std::min(inX, gridCell - inX), std::min(inZ, gridCell - inZ));
     int n = 0;
+    // Items of the cells [x0, x1] in row z: the sort keeps a row's cells side by side.
+    auto scan = [&](int z, int x0, int x1) {
+        for (int k = cellStart[z * gridW + x0], end = cellStart[z * gridW + x1 + 1]; k < end; ++k) {
+            const GridItem& q = sorted[k];
+            const float dx = px - q.x, dz = pz - q.z;
+            const float d = dx * dx + dz * dz;
+            if (d > rangeSqr || q.agent == selfIdx || std::fabs(py - q.y) >= halfHeight + q.halfHeight) continue;
+            if (n < DT_CROWDAGENT_MAX_NEIGHBOURS || d < out[n - 1].dist) n = AddNeighbour(q.agent, d, out, n);
+        }
+    };
     for (int ring = 0; ring <= maxRing; ++ring) {
         const int x0 = std::max(0, cx - ring), x1 = std::min(gridW - 1, cx + ring);
-        const int z0 = std::max(0, cz - ring), z1 = std::min(gridH - 1, cz + ring);
-        for (int z = z0; z <= z1; ++z) {
-            const bool edgeRow = z == cz - ring || z == cz + ring;
-            for (int x = x0; x <= x1; ++x) {
-                if (!edgeRow && x != cx - ring && x != cx + ring) continue; // inner cells: an earlier ring
-                const int cell = z * gridW + x;
-                for (int k = cellStart[cell], end = cellStart[cell + 1]; k < end; ++k) {
-                    const GridItem& q = sorted[k];
-                    const float dx = px - q.x, dz = pz - q.z;
-                    const float d = dx * dx + dz * dz;
-                    if (d > rangeSqr || q.agent == selfIdx || std::fabs(py - q.y) >= halfHeight + q.halfHeight)
-                        continue;
-                    if (n < DT_CROWDAGENT_MAX_NEIGHBOURS || d < out[n - 1].dist) n = AddNeighbour(q.agent, d, out, n);
-                }
-            }
+        if (cz - ring >= 0) scan(cz - ring, x0, x1);
+        if (ring > 0 && cz + ring < gridH) scan(cz + ring, x0, x1);
+        for (int z = std::max(0, cz - ring + 1), z1 = std::min(gridH - 1, cz + ring - 1); z <= z1; ++z) {
+            if (cx - ring >= 0) scan(z, cx - ring, cx - ring);
+            if (cx + ring < gridW) scan(z, cx + ring, cx + ring);
         }
-        if (n == DT_CROWDAGENT_MAX_NEIGHBOURS) {
-            const float reach = edge + ring * gridCell; // nearest a cell of the next ring can be
-            if (out[n - 1].dist <= reach * reach) break;
-        }
+        const float reach = edge + ring * gridCell; // nearest a cell of the next ring can be
+        if (reach >= range || (n == DT_CROWDAGENT_MAX_NEIGHBOURS && out[n - 1].dist <= reach * reach)) break;
     }
     return n;
 }

@@ -38,8 +38,9 @@ public:
     // Index of the new agent at the mesh point `pos` on polygon `ref`, or -1 when full.
     int AddAgent(const float* pos, dtPolyRef ref, const dtCrowdAgentParams& params);
     void RemoveAgent(int index);
-    // refinePeriod n > 1: the agent samples its velocity among obstacles and looks for path
-    // shortcuts every n-th step only (spread over the agents), keeping its last choice between.
+    // refinePeriod n > 1: the agent looks for its neighbours, samples its velocity among
+    // obstacles, looks for path shortcuts and finds its corners every n-th step only (spread over
+    // the agents), keeping its last findings between (corners sooner when the path changed).
     void SetParams(int index, const dtCrowdAgentParams& params, int refinePeriod = 1);
     bool RequestMoveTarget(int index, dtPolyRef ref, const float* pos);
     void ResetMoveTarget(int index);
@@ -58,6 +59,7 @@ private:
     void Steer(dtCrowdAgent& ag);
     void Avoid(dtCrowdAgent& ag, bool refine);
     bool Refines(int index) const;
+    bool Audits(int index) const;
     void ResolveCollisions();
 
     int maxAgents = 0;

@@ -266,8 +266,9 @@ namespace {
 // obstacle avoidance, the visibility shortcuts and most of the neighbour search, the costly parts
 // of a crowd step.
 enum Steering { FULL_STEERING, REDUCED_STEERING, LIGHT_STEERING };
-// Beyond full steering, velocity sampling, path shortcuts and corner look-ups every other step.
-constexpr int FAR_REFINE_PERIOD = 2;
+// Steps between the neighbour searches, velocity sampling, path shortcuts and corner look-ups
+// of each tier (NavCrowd::SetParams).
+constexpr int REFINE_PERIODS[3] = {1, 2, 3};
 
 dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed, int steering = FULL_STEERING) {
     dtCrowdAgentParams p{};
@@ -444,7 +445,7 @@ void NavMesh::UpdateAgents(float dt) {
             steering = REDUCED_STEERING;
         if (std::fabs(allowed - a.appliedSpeed) > 1e-4f || steering != a.steering) {
             dtCrowdAgentParams p = ParamsOf(a, allowed, steering);
-            s.crowd->SetParams(a.crowdIndex, p, steering == FULL_STEERING ? 1 : FAR_REFINE_PERIOD);
+            s.crowd->SetParams(a.crowdIndex, p, REFINE_PERIODS[steering]);
             a.appliedSpeed = allowed;
             a.steering = steering;
         }

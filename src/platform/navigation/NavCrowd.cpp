@@ -63,7 +63,7 @@ NavCrowd::~NavCrowd() {
 bool NavCrowd::Init(int capacity, float maxAgentRadius, dtNavMesh* mesh) {
     maxAgents = std::max(1, capacity);
     dtVset(placementExtents, maxAgentRadius * 2.0f, maxAgentRadius * 1.5f, maxAgentRadius * 2.0f);
-    cellSize = std::max(0.5f, maxAgentRadius * 2.0f);
+    cellSize = std::max(0.3f, maxAgentRadius * 1.2f);
     filter.setIncludeFlags(1);
     filter.setExcludeFlags(0);
     query = dtAllocNavMeshQuery();

@@ -485,14 +485,15 @@ void NavMesh::UpdateAgents(float dt) {
                 a.remaining = VectorMath::Distance(V(ag->npos), a.target);
             }
         }
+        // Turned before it is moved, while its world values are still up to date. Walking straight
+        // on, an agent already faces its way: nothing to turn.
         Transform* t = a.transform();
-        a.lastWritten = V(ag->npos) + Vec3::Up * a.baseOffset;
-        t->SetPosition(a.lastWritten);
         Vector3 flat(ag->vel[0], 0.0f, ag->vel[2]);
-        // Walking straight on, an agent already faces its way: nothing to turn.
         if (a.updateRotation && glm::dot(flat, flat) > 1e-6f &&
             glm::dot(t->forward(), flat) < FACING_COS * std::sqrt(glm::dot(flat, flat)))
             t->SetRotation(Rotation::RotateTowards(t->rotation(), Rotation::LookRotation(flat), a.angularSpeed * dt));
+        a.lastWritten = V(ag->npos) + Vec3::Up * a.baseOffset;
+        t->SetPosition(a.lastWritten);
     }
 }
 

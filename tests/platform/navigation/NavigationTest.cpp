@@ -4,6 +4,9 @@
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSettings.h"
+#include "platform/heapcount/HeapCount.h"
+
+#include <cmath>
 
 #include <vector>
 
@@ -129,6 +132,30 @@ TEST_F(NavigationTest, ReplansBeyondTheStepsBudgetWaitForLaterStepsAndAllArrive)
     Steps(600);
     for (auto* a : horde) // the ten crowd round the goal, each kept apart by its radius
         EXPECT_LT(VectorMath::Distance(a->transform()->position(), goal), 4.0f);
+}
+
+TEST_F(NavigationTest, SteadyChaseStepsDoNotAllocate) {
+    if (!HeapAllocationsCounted()) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+    NavMeshSettings s;
+    s.walkableLayers = {"7"};
+    s.agentRadius = 0.5f;
+    s.replansPerStep = 8; // some plans wait for later steps
+    nav->ApplySettings(s);
+    std::vector<NavMeshAgent*> horde;
+    for (int i = 0; i < 60; ++i) // near, middle and far from the target, on both sides of the wall
+        horde.push_back(Agent({-18.0f + (i % 12) * 3.0f, 0, -15.0f + (i / 12) * 7.5f}, 0.5f));
+    float t = 0.0f;
+    auto chase = [&](int steps) { // the target circles the wall
+        for (int i = 0; i < steps; ++i, t += 0.02f) {
+            const Vector3 target{8.0f * std::cos(0.3f * t), 0, 8.0f * std::sin(0.3f * t)};
+            for (auto* a : horde) a->SetDestination(target);
+            Steps(1);
+        }
+    };
+    chase(100); // placed, planned and pressing in
+    const std::uint64_t before = HeapAllocationCount();
+    chase(200);
+    EXPECT_EQ(HeapAllocationCount() - before, 0u);
 }
 
 TEST_F(NavigationTest, NoPathWithoutMeshNearby) {

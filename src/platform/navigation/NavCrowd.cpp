@@ -217,10 +217,12 @@ void NavCrowd::Update(float dt) {
         if (ag.state == DT_CROWDAGENT_STATE_WALKING && ag.targetState != DT_CROWDAGENT_TARGET_NONE) Steer(ag);
     }
 
+    // Every agent chooses among the others' velocities of this step before any of them moves.
+    for (int idx : active)
+        if (agents[idx].state == DT_CROWDAGENT_STATE_WALKING) Avoid(agents[idx], Refines(idx));
     for (int idx : active) {
         dtCrowdAgent& ag = agents[idx];
         if (ag.state != DT_CROWDAGENT_STATE_WALKING) continue;
-        Avoid(ag, Refines(idx));
         // Towards the new velocity as fast as the acceleration allows, then move.
         const float maxDelta = ag.params.maxAcceleration * dt;
         float dv[3];

@@ -17,7 +17,7 @@ constexpr int PATH_QUEUE_ITERS = 100; // search iterations per step for the long
 constexpr int PATH_QUEUE_AGENTS = 8;  // long plans handed to the queue per step
 constexpr int QUICK_PLAN_ITERS = 20;  // a new target is searched this far at once
 constexpr int QUICK_PLAN_POLYS = 32;
-constexpr int CHECK_LOOKAHEAD = 10;   // polygons of the corridor checked for validity
+constexpr int CHECK_LOOKAHEAD = 10; // polygons of the corridor checked for validity
 // The mesh lives as long as the crowd, so its polygons rarely go: each agent checks that its
 // path, walls and target still stand on valid polygons every AUDIT_PERIOD steps, spread out.
 constexpr unsigned AUDIT_PERIOD = 8;
@@ -197,7 +197,9 @@ void NavCrowd::Update(float dt) {
         if (ag.state != DT_CROWDAGENT_STATE_WALKING || !Following(ag)) continue;
         const bool refine = Refines(idx);
         // Between refinements the corners stay while the corridor does and the next one is not close.
-        CornerKey key{ag.corridor.getFirstPoly(), ag.corridor.getLastPoly(), ag.corridor.getPathCount(),
+        CornerKey key{ag.corridor.getFirstPoly(),
+                      ag.corridor.getLastPoly(),
+                      ag.corridor.getPathCount(),
                       {ag.corridor.getTarget()[0], ag.corridor.getTarget()[1], ag.corridor.getTarget()[2]}};
         if (refine || ag.ncorners == 0 || !(key == cornerKeys[idx]) ||
             dtVdist2DSqr(ag.npos, ag.cornerVerts) < dtSqr(CORNER_REFRESH_DISTANCE)) {
@@ -325,10 +327,10 @@ void NavCrowd::UpdateMoveRequests() {
             float reqPos[3];
             query->initSlicedFindPath(path[0], ag.targetRef, ag.npos, ag.targetPos, &filter);
             query->updateSlicedFindPath(QUICK_PLAN_ITERS, nullptr);
-            dtStatus status = ag.targetReplan // keep to the current path where the search left off
-                                  ? query->finalizeSlicedFindPathPartial(path, npath, reqPath, &reqCount,
-                                                                         QUICK_PLAN_POLYS)
-                                  : query->finalizeSlicedFindPath(reqPath, &reqCount, QUICK_PLAN_POLYS);
+            dtStatus status =
+                ag.targetReplan // keep to the current path where the search left off
+                    ? query->finalizeSlicedFindPathPartial(path, npath, reqPath, &reqCount, QUICK_PLAN_POLYS)
+                    : query->finalizeSlicedFindPath(reqPath, &reqCount, QUICK_PLAN_POLYS);
             if (!dtStatusFailed(status) && reqCount > 0) {
                 if (reqPath[reqCount - 1] != ag.targetRef) {
                     if (dtStatusFailed(query->closestPointOnPoly(reqPath[reqCount - 1], ag.targetPos, reqPos, nullptr)))
@@ -372,8 +374,8 @@ void NavCrowd::UpdateMoveRequests() {
     }
     for (int i = 0; i < nqueue; ++i) {
         dtCrowdAgent& ag = *queue[i];
-        ag.targetPathqRef = pathQueue.request(ag.corridor.getLastPoly(), ag.targetRef, ag.corridor.getTarget(),
-                                              ag.targetPos, &filter);
+        ag.targetPathqRef =
+            pathQueue.request(ag.corridor.getLastPoly(), ag.targetRef, ag.corridor.getTarget(), ag.targetPos, &filter);
         if (ag.targetPathqRef != DT_PATHQ_INVALID) ag.targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
     }
     pathQueue.update(PATH_QUEUE_ITERS);

@@ -90,8 +90,8 @@ private:
     float cellSize = 1.0f; // the smallest cell; gridCell is this step's
     float gridCell = 1.0f, gridMinX = 0.0f, gridMinZ = 0.0f;
     int gridW = 0, gridH = 0;
-    std::vector<int> cellStart;     // gridW * gridH + 1 offsets into the sorted arrays
-    std::vector<int> cellOf;        // per active slot
+    std::vector<int> cellStart; // gridW * gridH + 1 offsets into the sorted arrays
+    std::vector<int> cellOf;    // per active slot
     struct GridItem {
         float x, z, y, halfHeight;
         int agent;

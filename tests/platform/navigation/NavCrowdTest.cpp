@@ -37,8 +37,8 @@ dtNavMesh* FlatGround(float halfSize) {
 struct Case {
     const char* name;
     int count;
-    float spread;    // agents stand in [-spread, spread] on x and z
-    float meshHalf;  // the ground's half size
+    float spread;   // agents stand in [-spread, spread] on x and z
+    float meshHalf; // the ground's half size
 };
 
 TEST(NavCrowdNeighbours, NearestWithinEachAgentsRangeAsAllPairsFindThem) {

@@ -1,10 +1,10 @@
 // Navmesh building from colliders, paths round obstacles, and agents that chase and arrive.
 #include "platform/physics/PhysicsTestSupport.h"
 
+#include "platform/heapcount/HeapCount.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSettings.h"
-#include "platform/heapcount/HeapCount.h"
 
 #include <cmath>
 
@@ -148,7 +148,8 @@ TEST_F(NavigationTest, SteadyChaseStepsDoNotAllocate) {
     auto chase = [&](int steps) { // the target circles the wall
         for (int i = 0; i < steps; ++i, t += 0.02f) {
             const Vector3 target{8.0f * std::cos(0.3f * t), 0, 8.0f * std::sin(0.3f * t)};
-            for (auto* a : horde) a->SetDestination(target);
+            for (auto* a : horde)
+                a->SetDestination(target);
             Steps(1);
         }
     };

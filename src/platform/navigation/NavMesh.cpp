@@ -51,19 +51,31 @@ struct NavMesh::Impl {
     ~Impl() { Free(); }
     void Free() {
         crowd.reset();
+        lastNearest = Nearest{};
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
         query = nullptr;
         mesh = nullptr;
         crowdCapacity = 0;
     }
+    // A horde asks for the point it chases many times a step: the last answer is kept.
+    struct Nearest {
+        Vector3 point{0}, halfExtents{-1}, found{0};
+        dtPolyRef ref = 0;
+    };
+    mutable Nearest lastNearest;
+
     bool FindNearest(const Vector3& p, const Vector3& halfExtents, dtPolyRef& ref, Vector3& out) const {
         if (!query) return false;
-        ref = 0;
-        float nearest[3];
-        if (dtStatusFailed(query->findNearestPoly(F(p), F(halfExtents), &filter, &ref, nearest)) || !ref) return false;
-        out = V(nearest);
-        return true;
+        if (p != lastNearest.point || halfExtents != lastNearest.halfExtents) {
+            float nearest[3];
+            dtPolyRef found = 0;
+            if (dtStatusFailed(query->findNearestPoly(F(p), F(halfExtents), &filter, &found, nearest))) found = 0;
+            lastNearest = Nearest{p, halfExtents, found ? V(nearest) : Vector3(0), found};
+        }
+        ref = lastNearest.ref;
+        out = lastNearest.found;
+        return ref != 0;
     }
     bool MakeCrowd(int capacity) {
         crowd = std::make_unique<NavCrowd>();

@@ -280,7 +280,7 @@ namespace {
 enum Steering { FULL_STEERING, REDUCED_STEERING, LIGHT_STEERING };
 // Steps between the neighbour searches, velocity sampling, path shortcuts and corner look-ups
 // of each tier (NavCrowd::SetParams).
-constexpr int REFINE_PERIODS[3] = {1, 2, 3};
+constexpr int REFINE_PERIODS[3] = {1, 3, 4};
 
 dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed, int steering = FULL_STEERING) {
     dtCrowdAgentParams p{};

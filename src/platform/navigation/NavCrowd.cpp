@@ -469,23 +469,27 @@ void NavCrowd::BuildGrid() {
         minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
         minZ = std::min(minZ, p[2]), maxZ = std::max(maxZ, p[2]);
     }
+    // Cells grow until the crowd's span fits in MAX_GRID_CELLS; a position gone wrong (not
+    // finite) leaves one cell for all.
+    const float spanX = maxX - minX, spanZ = maxZ - minZ;
+    const bool finite = std::isfinite(spanX) && std::isfinite(spanZ);
     float cs = cellSize;
-    auto cellsFor = [&](float c) {
-        return (static_cast<long long>((maxX - minX) / c) + 1) * (static_cast<long long>((maxZ - minZ) / c) + 1);
-    };
-    while (cellsFor(cs) > MAX_GRID_CELLS)
+    while (finite && (spanX / cs + 1.0f) * (spanZ / cs + 1.0f) > static_cast<float>(MAX_GRID_CELLS))
         cs *= 2.0f;
     gridCell = cs;
     gridMinX = minX;
     gridMinZ = minZ;
-    gridW = static_cast<int>((maxX - minX) / cs) + 1;
-    gridH = static_cast<int>((maxZ - minZ) / cs) + 1;
+    gridW = finite ? static_cast<int>(spanX / cs) + 1 : 1;
+    gridH = finite ? static_cast<int>(spanZ / cs) + 1 : 1;
+    auto cellAlong = [cs](float offset, int cells) {
+        const float f = offset / cs;
+        return f >= 0.0f && f < static_cast<float>(cells) ? static_cast<int>(f) : (f >= 0.0f ? cells - 1 : 0);
+    };
     // Counting sort of the agents by cell.
     cellStart.assign(static_cast<size_t>(gridW) * gridH + 1, 0);
     for (int slot = 0; slot < n; ++slot) {
         const float* p = agents[active[slot]].npos;
-        int cx = std::min(gridW - 1, static_cast<int>((p[0] - minX) / cs));
-        int cz = std::min(gridH - 1, static_cast<int>((p[2] - minZ) / cs));
+        const int cx = cellAlong(p[0] - minX, gridW), cz = cellAlong(p[2] - minZ, gridH);
         cellOf[slot] = cz * gridW + cx;
         ++cellStart[cellOf[slot] + 1];
     }
@@ -513,7 +517,7 @@ int NavCrowd::FindNeighbours(int slot, dtCrowdNeighbour* out) const {
     const float* p = self.npos;
     const float px = p[0], py = p[1], pz = p[2], halfHeight = self.params.height * 0.5f;
     const int cx = cellOf[slot] % gridW, cz = cellOf[slot] / gridW;
-    const int maxRing = static_cast<int>(std::ceil(range / gridCell));
+    const int maxRing = static_cast<int>(std::min(std::ceil(range / gridCell), static_cast<float>(gridW + gridH)));
     const float inX = p[0] - (gridMinX + cx * gridCell), inZ = p[2] - (gridMinZ + cz * gridCell);
     const float edge = std::min(std::min(inX, gridCell - inX), std::min(inZ, gridCell - inZ));
     int n = 0;

@@ -159,6 +159,32 @@ TEST_F(NavigationTest, SteadyChaseStepsDoNotAllocate) {
     EXPECT_EQ(HeapAllocationCount() - before, 0u);
 }
 
+// In a crush every agent must see the agents that actually touch it: a neighbour search that
+// stops at the first few agents it meets, not the nearest, lets hundreds of pairs sink into each
+// other here.
+TEST_F(NavigationTest, AHordePressingRoundItsTargetKeepsApart) {
+    std::vector<NavMeshAgent*> horde;
+    for (int i = 0; i < 150; ++i) { // a disc of zombies on the far side of the wall
+        const float a = i * 2.399963f, r = 1.0f + 7.0f * std::sqrt((i + 0.5f) / 150.0f);
+        horde.push_back(Agent({-10.0f + r * std::cos(a), 0, 10.0f + r * std::sin(a)}, 0.5f));
+    }
+    const Vector3 goal{8, 0, -8};
+    for (int i = 0; i < 500; ++i) {
+        for (auto* a : horde)
+            a->SetDestination(goal);
+        Steps(1);
+    }
+    int arrived = 0, sunk = 0;
+    for (size_t i = 0; i < horde.size(); ++i) {
+        const Vector3 p = horde[i]->transform()->position();
+        arrived += VectorMath::Distance(p, goal) < 12.0f;
+        for (size_t j = i + 1; j < horde.size(); ++j)
+            sunk += VectorMath::Distance(p, horde[j]->transform()->position()) < horde[i]->radius;
+    }
+    EXPECT_GT(arrived, 140);
+    EXPECT_LT(sunk, 5) << "pairs of agents (radius 0.5) whose centres are closer than one radius";
+}
+
 TEST_F(NavigationTest, NoPathWithoutMeshNearby) {
     LogCapture log;
     auto* agent = Agent({-5, 0, 0}, 0.0f);

@@ -7,10 +7,12 @@
 //    declares the mesh attributes  a_Position (vec3), a_Normal (vec3), a_Color (vec4), a_UV (vec2),
 //    the instance attributes  a_Model (mat4), a_InstanceColor (vec4: material × renderer ×
 //    "_Color"), a_FlashColor (vec4), a_Params0 (vec4: x = "_Flash", yzw = instance floats 0..2),
-//    a_Params1 (vec4: instance floats 3..6), and the uniforms u_ViewProj (mat4), u_CameraPos (vec3).
+//    a_Params1 (vec4: instance floats 3..6), the uniforms u_ViewProj (mat4), u_CameraPos (vec3),
+//    and the fog's (below), for a shader that takes it per vertex.
 //  - The fragment prelude declares the lighting and fog uniforms and two helpers:
 //      vec3 Lighting(vec3 albedo, vec3 worldNormal)  directional light + ambient
 //      vec3 ApplyFog(vec3 color, vec3 worldPos)      distance fog of the scene
+//    (FogVisibility(worldPos), 1 clear .. 0 fogged, and ApplyFog are in the vertex prelude too).
 //  - instanceFloats lists up to 7 property names ("_DT", "_AnimationOffset", ...) read per renderer
 //    from its property block (else its material) into a_Params0.yzw / a_Params1 in that order;
 //    ints are passed as floats.

@@ -219,8 +219,8 @@ private:
 // ---- set-up ---------------------------------------------------------------------------------
 bool GlRenderBackend::Init() {
     using namespace GlShaderSources;
-    const std::string frag = Join({VERSION, FRAGMENT_PRELUDE});
-    if (!lit.Build(Join({VERSION, MESH_VERTEX_PRELUDE, LIT_VERTEX}), frag + LIT_FRAGMENT, "Lit") ||
+    const std::string frag = Join({VERSION, FRAGMENT_PRELUDE, FOG});
+    if (!lit.Build(Join({VERSION, MESH_VERTEX_PRELUDE, FOG, LIT_VERTEX}), frag + LIT_FRAGMENT, "Lit") ||
         !shadow.Build(Join({VERSION, SHADOW_VERTEX}), frag + SHADOW_FRAGMENT, "BlobShadow") ||
         !quad.Build(Join({VERSION, QUAD_VERTEX}), frag + QUAD_FRAGMENT, "Quad"))
         return false;
@@ -299,8 +299,8 @@ Program* GlRenderBackend::MeshProgram(int shaderId) {
         const ShaderDefinition& def = lib.Get(shaderId);
         auto p = std::make_unique<Program>();
         if (def.vertexSource.empty() || def.fragmentSource.empty() ||
-            !p->Build(std::string(VERSION) + MESH_VERTEX_PRELUDE + def.vertexSource,
-                      std::string(VERSION) + FRAGMENT_PRELUDE + def.fragmentSource, def.name)) {
+            !p->Build(Join({VERSION, MESH_VERTEX_PRELUDE, FOG}) + def.vertexSource,
+                      Join({VERSION, FRAGMENT_PRELUDE, FOG}) + def.fragmentSource, def.name)) {
             Log::Error("Shader " + def.name + ": not usable, drawing with Lit instead");
             customFailed[i] = true;
             return &lit;

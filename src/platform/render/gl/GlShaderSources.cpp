@@ -4,6 +4,23 @@ namespace Engine::GlShaderSources {
 
 const char* const VERSION = "#version 330 core\n";
 
+// The scene's fog, after either prelude (both declare u_CameraPos): a shader whose surface is
+// small on screen may take it per vertex.
+const char* const FOG = R"(
+uniform vec3 u_FogColor;
+uniform vec4 u_Fog; // x: 0 off, 1 linear, 2 exponential, 3 exponential squared; y density; z start; w end
+// 1 where there is no fog, 0 inside full fog.
+float FogVisibility(vec3 worldPos) {
+    float d = distance(worldPos, u_CameraPos);
+    if (u_Fog.x < 0.5) return 1.0;
+    if (u_Fog.x < 1.5) return clamp((u_Fog.w - d) / max(u_Fog.w - u_Fog.z, 1e-4), 0.0, 1.0);
+    if (u_Fog.x < 2.5) return clamp(exp(-u_Fog.y * d), 0.0, 1.0);
+    float e = u_Fog.y * d;
+    return clamp(exp(-e * e), 0.0, 1.0);
+}
+vec3 ApplyFog(vec3 color, vec3 worldPos) { return mix(u_FogColor, color, FogVisibility(worldPos)); }
+)";
+
 // Attribute locations are fixed so one vertex array layout serves every mesh program.
 const char* const MESH_VERTEX_PRELUDE = R"(
 layout(location = 0) in vec3 a_Position;
@@ -24,24 +41,12 @@ uniform vec3 u_CameraPos;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
-uniform vec3 u_FogColor;
-uniform vec4 u_Fog; // x: 0 off, 1 linear, 2 exponential, 3 exponential squared; y density; z start; w end
 out vec4 o_Color;
 
 vec3 Lighting(vec3 albedo, vec3 worldNormal) {
     float ndl = max(dot(worldNormal, -u_LightDir), 0.0);
     return albedo * (u_Ambient + u_LightColor * ndl);
 }
-// 1 where there is no fog, 0 inside full fog.
-float FogVisibility(vec3 worldPos) {
-    float d = distance(worldPos, u_CameraPos);
-    if (u_Fog.x < 0.5) return 1.0;
-    if (u_Fog.x < 1.5) return clamp((u_Fog.w - d) / max(u_Fog.w - u_Fog.z, 1e-4), 0.0, 1.0);
-    if (u_Fog.x < 2.5) return clamp(exp(-u_Fog.y * d), 0.0, 1.0);
-    float e = u_Fog.y * d;
-    return clamp(exp(-e * e), 0.0, 1.0);
-}
-vec3 ApplyFog(vec3 color, vec3 worldPos) { return mix(u_FogColor, color, FogVisibility(worldPos)); }
 )";
 
 const char* const LIT_VERTEX = R"(

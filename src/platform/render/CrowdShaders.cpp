@@ -143,11 +143,13 @@ void main() {
 // The quad turns about the figure's up axis to face the camera and spans the bounds of the atlas
 // cell of the nearest baked direction (the pose's silhouette from there), which it shows. What
 // does not change over the quad is worked out here once per corner: the light turned into the
-// cell's frame, where the atlas holds the normals, and the fog.
+// cell's frame, where the atlas holds the normals, and the fog. It pulls its instances: the
+// software rasteriser would otherwise run its vertex pipeline once per four-vertex figure.
 const char* const IMPOSTOR_VERTEX = R"(
 uniform sampler2D _ImpostorBounds;
+uniform sampler2D _ImpostorAtlas;
 uniform vec3 u_LightDir;
-out vec2 v_AtlasUV;
+out vec2 v_AtlasTexel;
 out float v_Fog;
 flat out vec3 v_Light;
 flat out vec3 v_Color;
@@ -156,6 +158,7 @@ flat out float v_Flash;
 flat out vec3 v_Tint;
 flat out float v_Fade;
 void main() {
+    LoadInstance();
     int totalRows = max(int(texelFetch(_ClipTable, ivec2(0, 0), 0).w + 0.5), 1);
     int row0, row1;
     float blend;
@@ -174,7 +177,8 @@ void main() {
     float c = cos(cellYaw), s = sin(cellYaw);
     vec3 l = normalize(toModel * -u_LightDir);
     v_Light = vec3(c * l.x - s * l.z, l.y, s * l.x + c * l.z);
-    v_AtlasUV = vec2((cell + a_UV.x) / directions, (float(row) + a_UV.y) / float(totalRows));
+    vec2 cellSize = vec2(textureSize(_ImpostorAtlas, 0)) / vec2(directions, float(totalRows));
+    v_AtlasTexel = (vec2(cell, float(row)) + a_UV) * cellSize;
     v_Fog = FogVisibility(world.xyz);
     v_Color = (a_Color * a_InstanceColor).rgb;
     v_FlashColor = a_FlashColor;
@@ -185,12 +189,12 @@ void main() {
 }
 )";
 
-// Two nearest fetches from the atlases and one from the surface; the normal's part towards the
-// viewer is implied by the other two.
+// Two texel fetches from the atlases (no filtering or level of detail to work out) and one
+// filtered from the surface; the normal's part towards the viewer is implied by the other two.
 const char* const IMPOSTOR_FRAGMENT = R"(
 uniform sampler2D _ImpostorAtlas;
 uniform sampler2D _ImpostorColor;
-in vec2 v_AtlasUV;
+in vec2 v_AtlasTexel;
 in float v_Fog;
 flat in vec3 v_Light;
 flat in vec3 v_Color;
@@ -199,12 +203,13 @@ flat in float v_Flash;
 flat in vec3 v_Tint;
 flat in float v_Fade;
 void main() {
-    vec4 cell = texture(_ImpostorAtlas, v_AtlasUV);
+    ivec2 texel = ivec2(v_AtlasTexel);
+    vec4 cell = texelFetch(_ImpostorAtlas, texel, 0);
     if (cell.x < 0.0) discard; // outside the figure
     if (v_Fade < 1.0 && v_Fade <= Dither(gl_FragCoord.xy)) discard;
     vec3 n = vec3(cell.zw, sqrt(max(1.0 - dot(cell.zw, cell.zw), 0.0)));
     vec4 surface = texture(_MainTex, cell.xy);
-    vec3 albedo = v_Color * texture(_ImpostorColor, v_AtlasUV).rgb * surface.rgb * mix(vec3(1.0), v_Tint, surface.a);
+    vec3 albedo = v_Color * texelFetch(_ImpostorColor, texel, 0).rgb * surface.rgb * mix(vec3(1.0), v_Tint, surface.a);
     vec3 c = albedo * (u_Ambient + u_LightColor * max(dot(n, v_Light), 0.0));
     c = mix(c, v_FlashColor.rgb, v_Flash);
     o_Color = vec4(mix(u_FogColor, c, v_Fog), 1.0);
@@ -226,7 +231,8 @@ void RegisterCrowdShaders() {
                                   {"_DT", "_Length", "_AnimationOffset", "_MainTexIndex", "_LodFade",
                                    "_ImpostorDirections"},
                                   {"_ImpostorAtlas", "_ImpostorColor", "_ImpostorBounds", "_ClipTable", "_MainTex",
-                                   "_ColorVariations"}});
+                                   "_ColorVariations"},
+                                  /*pullsInstances=*/true});
 }
 
 } // namespace Engine

@@ -19,6 +19,14 @@
 //  - textures lists sampler names bound per batch from the block of the batch (the block's
 //    textures split batches), else the material, else a white texture. Declare them in the source
 //    as `uniform sampler2D <name>;`.
+//  - pullsInstances: the batch is drawn as one plain (not instanced) call over as many copies of
+//    the mesh as it has instances, and the shader reads its instance itself. A software
+//    rasteriser runs its whole vertex pipeline once per instance of an instanced call, which for
+//    a mesh of a few vertices costs far more than the vertices. The prelude then declares the
+//    instance values (a_Model ... a_Params1) as plain globals that `LoadInstance()` fills, and
+//    `MeshVertexId()` gives the vertex's index within its mesh. Call LoadInstance() first in
+//    main(); both exist in instanced programs too (there LoadInstance does nothing), so one
+//    source serves either way.
 #pragma once
 
 #include <string>
@@ -33,6 +41,7 @@ struct ShaderDefinition {
     std::string fragmentSource;
     std::vector<std::string> instanceFloats;
     std::vector<std::string> textures;
+    bool pullsInstances = false;
 };
 
 class ShaderLibrary {

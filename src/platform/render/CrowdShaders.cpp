@@ -189,8 +189,9 @@ void main() {
 }
 )";
 
-// Two texel fetches from the atlases (no filtering or level of detail to work out) and one
-// filtered from the surface; the normal's part towards the viewer is implied by the other two.
+// Three texel fetches, no filtering or level of detail to work out: the atlases and the surface
+// (nearest: a surface texel is about an atlas texel at this distance); the normal's part
+// towards the viewer is implied by the other two.
 const char* const IMPOSTOR_FRAGMENT = R"(
 uniform sampler2D _ImpostorAtlas;
 uniform sampler2D _ImpostorColor;
@@ -208,7 +209,8 @@ void main() {
     if (cell.x < 0.0) discard; // outside the figure
     if (v_Fade < 1.0 && v_Fade <= Dither(gl_FragCoord.xy)) discard;
     vec3 n = vec3(cell.zw, sqrt(max(1.0 - dot(cell.zw, cell.zw), 0.0)));
-    vec4 surface = texture(_MainTex, cell.xy);
+    ivec2 surfaceSize = textureSize(_MainTex, 0);
+    vec4 surface = texelFetch(_MainTex, min(ivec2(cell.xy * vec2(surfaceSize)), surfaceSize - 1), 0);
     vec3 albedo = v_Color * texelFetch(_ImpostorColor, texel, 0).rgb * surface.rgb * mix(vec3(1.0), v_Tint, surface.a);
     vec3 c = albedo * (u_Ambient + u_LightColor * max(dot(n, v_Light), 0.0));
     c = mix(c, v_FlashColor.rgb, v_Flash);

@@ -275,7 +275,8 @@ private:
 bool GlRenderBackend::Init() {
     using namespace GlShaderSources;
     const std::string frag = Join({VERSION, FRAGMENT_PRELUDE, FOG});
-    if (!lit.Build(Join({VERSION, MESH_VERTEX_PRELUDE, FOG, LIT_VERTEX}), frag + LIT_FRAGMENT, "Lit") ||
+    if (!lit.Build(Join({VERSION, MESH_VERTEX_PRELUDE, INSTANCED_VERTEX_PRELUDE, FOG, LIT_VERTEX}), frag + LIT_FRAGMENT,
+                   "Lit") ||
         !shadow.Build(Join({VERSION, SHADOW_VERTEX}), frag + SHADOW_FRAGMENT, "BlobShadow") ||
         !quad.Build(Join({VERSION, QUAD_VERTEX}), frag + QUAD_FRAGMENT, "Quad"))
         return false;
@@ -353,7 +354,9 @@ Program* GlRenderBackend::MeshProgram(int shaderId) {
         auto p = std::make_unique<Program>();
         p->pulls = def.pullsInstances;
         if (def.vertexSource.empty() || def.fragmentSource.empty() ||
-            !p->Build(Join({VERSION, p->pulls ? PULLED_VERTEX_PRELUDE : MESH_VERTEX_PRELUDE, FOG}) + def.vertexSource,
+            !p->Build(Join({VERSION, MESH_VERTEX_PRELUDE, p->pulls ? PULLED_VERTEX_PRELUDE : INSTANCED_VERTEX_PRELUDE,
+                            FOG}) +
+                          def.vertexSource,
                       Join({VERSION, FRAGMENT_PRELUDE, FOG}) + def.fragmentSource, def.name)) {
             Log::Error("Shader " + def.name + ": not usable, drawing with Lit instead");
             customFailed[i] = true;

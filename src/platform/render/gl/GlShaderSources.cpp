@@ -27,31 +27,29 @@ layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec4 a_Color;
 layout(location = 3) in vec2 a_UV;
+uniform mat4 u_ViewProj;
+uniform vec3 u_CameraPos;
+)";
+
+// After the mesh prelude: the instance values as attributes of an instanced call ...
+const char* const INSTANCED_VERTEX_PRELUDE = R"(
 layout(location = 4) in mat4 a_Model;
 layout(location = 8) in vec4 a_InstanceColor;
 layout(location = 9) in vec4 a_FlashColor;
 layout(location = 10) in vec4 a_Params0;
 layout(location = 11) in vec4 a_Params1;
-uniform mat4 u_ViewProj;
-uniform vec3 u_CameraPos;
 void LoadInstance() {}
 int MeshVertexId() { return gl_VertexID; }
 )";
 
-// The same for a program that pulls its instances: copy k of the mesh is instance
+// ... or read by a program that pulls its instances: copy k of the mesh is instance
 // u_InstanceBase + k of the frame's instance buffer, 8 RGBA32F texels each (MeshInstance).
 const char* const PULLED_VERTEX_PRELUDE = R"(
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec4 a_Color;
-layout(location = 3) in vec2 a_UV;
 uniform samplerBuffer u_Instances;
 uniform int u_InstanceBase;
 uniform int u_MeshVertices;
 mat4 a_Model;
 vec4 a_InstanceColor, a_FlashColor, a_Params0, a_Params1;
-uniform mat4 u_ViewProj;
-uniform vec3 u_CameraPos;
 void LoadInstance() {
     int t = (u_InstanceBase + gl_VertexID / u_MeshVertices) * 8;
     a_Model = mat4(texelFetch(u_Instances, t), texelFetch(u_Instances, t + 1), texelFetch(u_Instances, t + 2),

@@ -27,7 +27,7 @@ template <class Signature> class InlineFunction;
 
 template <class R, class... Args> class InlineFunction<R(Args...)> {
 public:
-    static constexpr std::size_t INLINE_BYTES = 48;
+    static constexpr std::size_t INLINE_BYTES = 64;
 
     InlineFunction() noexcept = default;
     InlineFunction(std::nullptr_t) noexcept {}

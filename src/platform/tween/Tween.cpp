@@ -21,6 +21,9 @@ TweenManager* DefaultManager() {
     return m;
 }
 
+// A value tween with its shared count fits a block of the larger small-object pool.
+static_assert(sizeof(ValueTween<Vector4>) + 4 * sizeof(void*) <= 512);
+
 template <class T>
 Tween MakeValueTween(InlineFunction<T()> getter, InlineFunction<void(T)> setter, T endValue, float duration) {
     if (!getter || !setter) {

@@ -199,6 +199,9 @@ private:
     unsigned shaderGeneration = 0;
 
     std::unordered_map<const Engine::Mesh*, GpuMesh> meshes;
+    // Reused by every upload of a changed mesh (skinned characters change every frame).
+    std::vector<MeshVertex> uploadVertices;
+    std::vector<GLuint> uploadIndices;
     std::unordered_map<const Texture2D*, GpuTexture> textures;
     GLuint white = 0;
 
@@ -389,7 +392,8 @@ GpuMesh* GlRenderBackend::Mesh(const Engine::Mesh* mesh) {
     }
     if (g.version != mesh->Version()) {
         size_t n = mesh->vertices.size();
-        std::vector<MeshVertex> data(n);
+        std::vector<MeshVertex>& data = uploadVertices;
+        data.resize(n);
         for (size_t i = 0; i < n; ++i) {
             MeshVertex& v = data[i];
             std::memcpy(v.position, &mesh->vertices[i], sizeof(v.position));
@@ -404,8 +408,8 @@ GpuMesh* GlRenderBackend::Mesh(const Engine::Mesh* mesh) {
             Vector2 uv = i < mesh->uv.size() ? mesh->uv[i] : Vector2(0);
             std::memcpy(v.uv, &uv, sizeof(v.uv));
         }
-        std::vector<GLuint> indices;
-        indices.reserve(mesh->triangles.size());
+        std::vector<GLuint>& indices = uploadIndices;
+        indices.clear();
         for (int idx : mesh->triangles)
             if (idx >= 0 && static_cast<size_t>(idx) < n) indices.push_back(static_cast<GLuint>(idx));
         indices.resize(indices.size() / 3 * 3);

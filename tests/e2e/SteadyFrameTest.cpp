@@ -69,17 +69,7 @@ TEST(SteadyFrame, AFightAfterTheFirstChopAllocatesNothingHeadlessAndInAWindow) {
     const char* source = std::getenv("SCRAPWOOD_CONTENT_DIR");
     ASSERT_NE(source, nullptr);
     const fs::path content = dir / "content";
-    fs::copy(source, content, fs::copy_options::recursive);
-    const fs::path placements = content / "Prefabs/Level/Zombies.prefab.json";
-    const std::string level = E2e::Read(placements);
-    const std::string moved = std::regex_replace(level, std::regex(R"(\[\s*-10,\s*0,\s*34\s*\])"), "[3, 0, 7]");
-    ASSERT_NE(moved, level);
-    E2e::Write(placements, moved);
-    const fs::path zombie = content / "Prefabs/Characters/Zombie.prefab.json";
-    std::string z = E2e::Read(zombie);
-    z = std::regex_replace(z, std::regex(R"("health": 30)"), R"("health": 100000)");
-    z = std::regex_replace(z, std::regex(R"("damage": 8)"), R"("damage": 1)");
-    E2e::Write(zombie, z);
+    ASSERT_TRUE(E2e::CopyContentWithAZombieByTheCamp(content, 100000, 1));
     // Quits before the first 20-second frame-rate ping, which writes an analytics line.
     E2e::Write(dir / "fight.json", R"([
         {"t": 2.5, "action": "axis", "name": "Horizontal", "value": 0.385},

@@ -78,7 +78,7 @@ Tween& Tween::SetEase(const AnimationCurve& curve) {
         if (curve.length() == 0)
             Log::Warning("Tween: an ease curve without keys was ignored");
         else
-            c->curve = std::make_unique<AnimationCurve>(curve);
+            c->curve = c->manager ? c->manager->SharedCurve(curve) : std::make_shared<const AnimationCurve>(curve);
     }
     return *this;
 }

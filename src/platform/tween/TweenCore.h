@@ -45,7 +45,7 @@ public:
     int loops = 1; // -1: forever
     LoopType loopType = LoopType::Restart;
     Ease ease = DEFAULT_EASE;
-    std::unique_ptr<AnimationCurve> curve; // replaces ease when set
+    std::shared_ptr<const AnimationCurve> curve; // replaces ease when set; shared, never changed
     bool ignoreTimeScale = false;
     Ref<Object> target;
     bool hasTarget = false;

@@ -125,6 +125,20 @@ TEST_F(Tweens, CurveEaseScalesTimeToTheLastKey) {
     EXPECT_NEAR(a, 10.0f, TOL);
 }
 
+TEST_F(Tweens, ATweenKeepsTheCurveItWasEasedWithWhenTheCurveChangesLater) {
+    // Tweens eased by equal keys share one copy; a changed curve is another one.
+    float a = 0, b = 0, c = 0;
+    AnimationCurve ease = AnimationCurve::Linear(0, 0, 1, 1);
+    Tween::Value(0.0f, 10.0f, 1.0f, [&a](float x) { a = x; }).SetEase(ease);
+    ease.SetKeys({Keyframe(0, 0), Keyframe(1, 0.5f)});
+    Tween::Value(0.0f, 10.0f, 1.0f, [&b](float x) { b = x; }).SetEase(ease);
+    Tween::Value(0.0f, 10.0f, 1.0f, [&c](float x) { c = x; }).SetEase(AnimationCurve::Linear(0, 0, 1, 1));
+    Step(8);
+    EXPECT_NEAR(a, 10.0f, TOL);
+    EXPECT_NEAR(b, 5.0f, TOL);
+    EXPECT_NEAR(c, 10.0f, TOL);
+}
+
 // Loads a curve from a list of key records, the way content does.
 class KeyListLoader final : public FieldVisitor {
 public:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/Event.h"
+#include "platform/core/InlineFunction.h"
 #include "platform/routines/RoutineScheduler.h"
 
 #include <functional>
@@ -13,12 +14,14 @@ namespace Framework {
 
 class Async {
 public:
+    // The continuation is kept in the routine's pooled frame: a call that captures a few Refs
+    // and numbers allocates nothing.
     // After `duration` seconds of scaled game time (at least until the next frame).
-    static Engine::RoutineHandle Delay(float duration, Engine::Action onComplete);
+    static Engine::RoutineHandle Delay(float duration, Engine::InlineAction onComplete);
     // At the end of the current frame, after rendering.
-    static Engine::RoutineHandle SkipFrame(Engine::Action onComplete);
+    static Engine::RoutineHandle SkipFrame(Engine::InlineAction onComplete);
     // Once `condition` holds; tested at once and then once per frame.
-    static Engine::RoutineHandle WaitUntil(std::function<bool()> condition, Engine::Action onComplete);
+    static Engine::RoutineHandle WaitUntil(std::function<bool()> condition, Engine::InlineAction onComplete);
 };
 
 } // namespace Framework

@@ -35,7 +35,11 @@ constexpr float SIGN_FADE_TIME = 0.15f;
 
 std::vector<ActionData>* Records() { return App::gameSaveData ? &App::gameSaveData->resourcePileData : nullptr; }
 
-bool Available() { return PallixSpace::Pallix::RewardedAvailable(PallixSpace::PallixConfig::AD_REWARDED_RESOURCE_PILE); }
+// Asked every frame: the placement's name is made once (it is too long for a string's own buffer).
+bool Available() {
+    static const std::string placement = PallixSpace::PallixConfig::AD_REWARDED_RESOURCE_PILE;
+    return PallixSpace::Pallix::RewardedAvailable(placement);
+}
 } // namespace
 
 // ---- the pile ------------------------------------------------------------------------------

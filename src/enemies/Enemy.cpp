@@ -39,6 +39,11 @@ void Enemy::Awake() {
     InitHealth(health);
 }
 
+// The attack's state is made before the first attack, which then allocates nothing.
+void Enemy::Start() {
+    if (Engine::AnimationPlayer* player = animationPlayer.Get()) player->Prepare(attackAnimation.clip.Get());
+}
+
 void Enemy::OnDestroy() {
     if (EnemyAnimationRelay* relay = animationRelay.Get()) relay->OnAttack.Remove(attackHandle);
     CoroutineManager::Stop(cooldownRoutine);

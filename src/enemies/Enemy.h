@@ -52,6 +52,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;

@@ -75,6 +75,12 @@ void ResourceBehaviour::Init() {
     OnInit.Raise();
 }
 
+// The hit's state is made before the first hit, which then allocates nothing.
+void ResourceBehaviour::Start() {
+    Destructable::Start();
+    if (Engine::AnimationPlayer* player = animationPlayer.Get()) player->Prepare(hitClip.clip.Get());
+}
+
 void ResourceBehaviour::Respawn() {
     if (App::gameSaveData && !Id.empty() && App::gameSaveData->ForgetDestroyedObject(Id)) App::SaveGame();
     ResetHealth();

@@ -116,6 +116,7 @@ public:
     bool IsDuplicate(const std::vector<ResourceBehaviour*>& resources) const;
 
     // ---- hits
+    void Start() override;
     void GetHit(HitInfo hitInfo) override;
     void TakeDamage(int damage) override;
     // The break: 0.1 s later the death effect, the death clip, the save; OnDie at the clip's end.

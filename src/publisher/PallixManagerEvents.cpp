@@ -19,7 +19,10 @@ void PallixManager::Send(const EventArgs& a) {
     if (!initialized) return;
     Engine::PallixJava* bridge = PallixJava();
     if (!bridge) return;
-    PallixSendEventJson e;
+    // Kept between events (the main thread sends them all): the payload's strings and its text
+    // keep their buffers, so a routine event allocates nothing.
+    static PallixSendEventJson e;
+    static std::string text;
     e.level = a.level;
     e.stage = a.stage;
     e.context = Or(a.context);
@@ -39,7 +42,8 @@ void PallixManager::Send(const EventArgs& a) {
     e.network_placement_id = Or(a.networkPlacementId);
     e.revenue = a.revenue > -1.0 ? a.revenue : 0.0;
     e.batch_mode = a.batchMode;
-    bridge->SendEvent(*a.eventName, Engine::Json::ToText(e, -1), Or(a.fps));
+    Engine::Json::ToText(e, -1, text);
+    bridge->SendEvent(*a.eventName, text, Or(a.fps));
 }
 
 void PallixManager::SendEvent(const std::string& eventName, const std::string& context) {

@@ -78,13 +78,23 @@ void UIManager::ReportMissing(std::string_view typeName) {
     Engine::Log::Error(Engine::Format("Dialog {0} not found", std::string(typeName)));
 }
 
-Dialog* UIManager::GetDialog(const std::type_info& type, const std::string& typeName) {
+Dialog* UIManager::GetDialog(const std::type_info& type) {
+    if (Dialog* d = OfType(type)) return d;
+    return GetDialog(std::string_view(Engine::TypeNameOf(type)));
+}
+
+Dialog* UIManager::GetDialogOf(const std::type_info& type, const std::string& typeName) {
+    if (Dialog* d = OfType(type)) return d;
+    return GetDialog(std::string_view(typeName));
+}
+
+// A registered type name stands for one type, so a dialog registered under T's name is T's
+// dialog; this lets a stand-in type registered under a dialog's name (tests) take its place.
+Dialog* UIManager::OfType(const std::type_info& type) const {
     std::type_index key(type);
     for (auto& e : dialogs)
         if (e.type == key && e.dialog) return e.dialog.Get();
-    // A registered type name stands for one type, so a dialog registered under T's name is T's
-    // dialog; this lets a stand-in type registered under a dialog's name (tests) take its place.
-    return GetDialog(std::string_view(typeName));
+    return nullptr;
 }
 
 Dialog* UIManager::GetDialog(std::string_view typeName) {
@@ -100,11 +110,11 @@ Dialog* UIManager::FindDialog(std::string_view typeName) const {
 }
 
 void UIManager::OpenDialog(const std::type_info& type, const std::string& typeName, Engine::Action callBack) {
-    if (Dialog* d = GetDialog(type, typeName)) d->Open(std::move(callBack), nullptr);
+    if (Dialog* d = GetDialogOf(type, typeName)) d->Open(std::move(callBack), nullptr);
 }
 
 void UIManager::CloseDialog(const std::type_info& type, const std::string& typeName, Engine::Action callBack) {
-    if (Dialog* d = GetDialog(type, typeName)) d->Close(std::move(callBack));
+    if (Dialog* d = GetDialogOf(type, typeName)) d->Close(std::move(callBack));
 }
 
 void UIManager::OpenDialog(std::string_view typeName, Engine::Action callBack) {

@@ -38,7 +38,7 @@ public:
     bool IsInitialized() const { return initialized; }
     Engine::Camera* UICamera() const;
 
-    template <class T> T* GetDialog() { return dynamic_cast<T*>(GetDialog(typeid(T), Engine::TypeNameOf<T>())); }
+    template <class T> T* GetDialog() { return dynamic_cast<T*>(GetDialog(typeid(T))); }
     template <class T> void OpenDialog(Engine::Action callBack = nullptr) {
         OpenDialog(typeid(T), Engine::TypeNameOf<T>(), std::move(callBack));
     }
@@ -72,7 +72,10 @@ protected:
     void Awake() override;
 
 private:
-    Dialog* GetDialog(const std::type_info& type, const std::string& typeName);
+    // The type's name is only made when no dialog is registered for the type itself.
+    Dialog* GetDialog(const std::type_info& type);
+    Dialog* GetDialogOf(const std::type_info& type, const std::string& typeName);
+    Dialog* OfType(const std::type_info& type) const;
     void OpenDialog(const std::type_info& type, const std::string& typeName, Engine::Action callBack);
     void CloseDialog(const std::type_info& type, const std::string& typeName, Engine::Action callBack);
     static void ReportMissing(std::string_view typeName);

@@ -62,6 +62,26 @@ inline void WriteReturningPlayer(const fs::path& data, int wood) {
               R"(}], "completedLevel": 1, "newGame": false, "tutorialCompleted": true})");
 }
 
+// Copies the repository's content (ctest's SCRAPWOOD_CONTENT_DIR) to `content` with one zombie of
+// the woods moved next to the camp and given `health` and `damage`; false when the content is not
+// there or the zombie's placement was not found.
+inline bool CopyContentWithAZombieByTheCamp(const fs::path& content, int health, int damage) {
+    const char* source = std::getenv("SCRAPWOOD_CONTENT_DIR");
+    if (!source) return false;
+    fs::copy(source, content, fs::copy_options::recursive);
+    const fs::path placements = content / "Prefabs/Level/Zombies.prefab.json";
+    const std::string level = Read(placements);
+    const std::string moved = std::regex_replace(level, std::regex(R"(\[\s*-10,\s*0,\s*34\s*\])"), "[3, 0, 7]");
+    if (moved == level) return false;
+    Write(placements, moved);
+    const fs::path zombie = content / "Prefabs/Characters/Zombie.prefab.json";
+    std::string z = Read(zombie);
+    z = std::regex_replace(z, std::regex(R"("health": 30)"), "\"health\": " + std::to_string(health));
+    z = std::regex_replace(z, std::regex(R"("damage": 8)"), "\"damage\": " + std::to_string(damage));
+    Write(zombie, z);
+    return true;
+}
+
 // Runs the built game with `arguments` (after the binary), output into `out`, in `cwd` when
 // given (where relative screenshot paths of a script land). In a window (SDL's offscreen
 // driver) unless `arguments` has --headless. The content is ctest's SCRAPWOOD_CONTENT_DIR

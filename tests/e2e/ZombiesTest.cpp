@@ -54,16 +54,7 @@ TEST(Zombies, ZombieChasesAndHurtsThePlayerWhoWakesAtTheCampAfterFalling) {
     // The repository's content with one zombie of the woods moved next to the camp, made tough and
     // hard-hitting so the fight ends with the player down.
     const fs::path content = dir / "content";
-    fs::copy(source, content, fs::copy_options::recursive);
-    const fs::path placements = content / "Prefabs/Level/Zombies.prefab.json";
-    std::string level = Read(placements);
-    level = std::regex_replace(level, std::regex(R"(\[\s*-10,\s*0,\s*34\s*\])"), "[3, 0, 7]");
-    Write(placements, level);
-    const fs::path zombie = content / "Prefabs/Characters/Zombie.prefab.json";
-    std::string z = Read(zombie);
-    z = std::regex_replace(z, std::regex(R"("health": 30)"), R"("health": 500)");
-    z = std::regex_replace(z, std::regex(R"("damage": 8)"), R"("damage": 35)");
-    Write(zombie, z);
+    ASSERT_TRUE(E2e::CopyContentWithAZombieByTheCamp(content, 500, 35));
     const fs::path data = dir / "data";
     fs::copy(fs::path(std::getenv("SCRAPWOOD_SOURCE_DIR")) / "tools/sample-data/camp", data, fs::copy_options::recursive);
     const std::string savedBefore = Read(data / "Saves" / "GameSaveData.json");

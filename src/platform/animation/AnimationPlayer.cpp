@@ -129,6 +129,10 @@ AnimationPlayerState* AnimationPlayer::Play(AnimationClip* clip, float fadeDurat
         Log::Error("AnimationPlayer on \"" + GetName() + "\": Play without a clip", gameObject());
         return nullptr;
     }
+    return Start(StateFor(clip), fadeDuration, normalizedStartTime);
+}
+
+AnimationPlayerState* AnimationPlayer::StateFor(AnimationClip* clip) {
     EnsurePose();
     AnimationPlayerState* s = GetState(clip);
     if (!s) {
@@ -136,7 +140,16 @@ AnimationPlayerState* AnimationPlayer::Play(AnimationClip* clip, float fadeDurat
         s->single = clip;
         s->channels = Pose().Bind(*clip);
     }
-    return Start(s, fadeDuration, normalizedStartTime);
+    return s;
+}
+
+AnimationPlayerState* AnimationPlayer::Prepare(AnimationClip* clip) {
+    if (!clip) return nullptr;
+    AnimationPlayerState* s = StateFor(clip);
+    bool spare = false;
+    for (auto& st : states) spare = spare || (st->ghost && !st->playing);
+    if (!spare) NewState()->ghost = true; // idle until a restart with a fade needs it
+    return s;
 }
 
 AnimationPlayerState* AnimationPlayer::Play(const ClipTransition& transition) {

@@ -113,6 +113,9 @@ public:
     AnimationPlayerState* Play(const LinearMixer& mixer);
     AnimationPlayerState* Play(const LinearMixer& mixer, float fadeDuration);
     void Stop(); // every state, at once
+    // Makes the clip's state (and a spare for the fade of a restart) without playing it, so the
+    // first play in the game, at a hit or an attack, allocates nothing. Null without a clip.
+    AnimationPlayerState* Prepare(AnimationClip* clip);
 
     // The state played last.
     AnimationPlayerState* CurrentState() const { return current; }
@@ -133,6 +136,7 @@ protected:
 private:
     AnimationPlayerState* Start(AnimationPlayerState* state, float fadeDuration, float normalizedStartTime);
     AnimationPlayerState* NewState();
+    AnimationPlayerState* StateFor(AnimationClip* clip); // found or made, bound to the pose
     void EnsurePose();
 
     float speed = 1.0f;

@@ -6,6 +6,12 @@
 namespace Engine {
 
 std::string NewGuid() {
+    std::string out;
+    NewGuid(out);
+    return out;
+}
+
+void NewGuid(std::string& out) {
     std::random_device device;
     std::uint8_t bytes[16];
     for (int i = 0; i < 16; i += 4) {
@@ -16,14 +22,13 @@ std::string NewGuid() {
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80); // variant 1
     static const char* hex = "0123456789abcdef";
-    std::string out;
+    out.clear();
     out.reserve(36);
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
         out += hex[bytes[i] >> 4];
         out += hex[bytes[i] & 0x0F];
     }
-    return out;
 }
 
 bool IsGuidForm(std::string_view s) {

@@ -9,6 +9,8 @@
 namespace Engine {
 
 std::string NewGuid();
+// The same into `out` (replacing what it held), which keeps its buffer.
+void NewGuid(std::string& out);
 bool IsGuidForm(std::string_view text);
 
 } // namespace Engine

@@ -1,7 +1,14 @@
 // Multicast event: handlers are called in the order they were added. A handler removed while
 // the event is being raised is not called afterwards; one added while raising waits for the
 // next raise. Handlers can be removed by the handle Add returns or by (object, member).
+//
+// Raising allocates nothing, and neither does adding a handler that captures little (a bound
+// member, a few Refs) once the event's list has grown: handlers sit in pooled blocks and keep
+// their captures inline.
 #pragma once
+
+#include "platform/core/BlockPool.h"
+#include "platform/core/InlineFunction.h"
 
 #include <cstring>
 #include <functional>
@@ -16,9 +23,9 @@ using EventHandle = unsigned long long;
 template <class... Args>
 class Event {
 public:
-    using Handler = std::function<void(Args...)>;
+    using Handler = InlineFunction<void(Args...)>;
 
-    EventHandle Add(Handler handler) { return Insert(std::move(handler), nullptr, {}); }
+    EventHandle Add(Handler handler) { return Insert(std::move(handler), nullptr, Key{}); }
 
     // Binds a member function; remove it again with Remove(object, member).
     template <class T, class R, class... P>
@@ -82,8 +89,9 @@ public:
         size_t count = entries.size();
         for (size_t i = 0; i < count && i < entries.size(); ++i) {
             if (!entries[i].handler) continue;
-            Handler h = entries[i].handler; // the handler may remove itself while running
-            h(args...);
+            // Shared: the handler may remove itself, or add handlers, while it runs.
+            std::shared_ptr<const Handler> h = entries[i].handler;
+            (*h)(args...);
         }
         --raising;
         Compact();
@@ -93,24 +101,35 @@ public:
     EventHandle operator+=(Handler handler) { return Add(std::move(handler)); }
 
 private:
-    using Key = std::vector<unsigned char>;
+    // The bytes of a member function pointer (two words at most).
+    struct Key {
+        unsigned char bytes[2 * sizeof(void*)] = {};
+        std::size_t size = 0;
+        bool operator==(const Key& other) const {
+            return size == other.size && std::memcmp(bytes, other.bytes, size) == 0;
+        }
+    };
     struct Entry {
         EventHandle id;
-        Handler handler;
+        std::shared_ptr<const Handler> handler;
         const void* owner;
         Key key;
     };
 
     template <class M>
     static Key KeyOf(M member) {
-        Key k(sizeof(M));
-        std::memcpy(k.data(), &member, sizeof(M));
+        static_assert(sizeof(M) <= sizeof(Key::bytes), "a member function pointer of more than two words");
+        Key k;
+        k.size = sizeof(M);
+        std::memcpy(k.bytes, &member, sizeof(M));
         return k;
     }
 
     EventHandle Insert(Handler h, const void* owner, Key key) {
         EventHandle id = ++nextId;
-        entries.push_back(Entry{id, std::move(h), owner, std::move(key)});
+        std::shared_ptr<const Handler> shared;
+        if (h) shared = std::allocate_shared<Handler>(PoolAllocator<Handler>(), std::move(h));
+        entries.push_back(Entry{id, std::move(shared), owner, key});
         return id;
     }
 

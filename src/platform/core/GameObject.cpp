@@ -80,29 +80,54 @@ void GameObject::SetSceneRecursive(Scene* scene) {
     for (auto& child : transform->children) child->SetSceneRecursive(scene);
 }
 
+namespace {
+// The objects a cascade visits, held as Refs while their callbacks run (which may destroy them
+// or start cascades of their own). Every cascade keeps its span at the top of one stack per
+// thread that keeps its capacity, so pooled objects taken and returned allocate nothing.
+template <class T> class Snapshot {
+public:
+    Snapshot() : base(Stack().size()) {}
+    ~Snapshot() { Stack().resize(base); }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    void Add(T* item) { Stack().emplace_back(item); }
+    std::size_t size() const { return Stack().size() - base; }
+    // By index, as nested cascades may grow the stack meanwhile.
+    T* Get(std::size_t i) const { return Stack()[base + i].Get(); }
+
+private:
+    static std::vector<Ref<T>>& Stack() {
+        thread_local std::vector<Ref<T>> stack;
+        return stack;
+    }
+    std::size_t base;
+};
+} // namespace
+
 void GameObject::CascadeActivate() {
     if (!ownerScene || IsDestroyRequested()) return;
     World& w = ownerScene->world();
-    std::vector<Ref<Component>> snapshot;
-    snapshot.reserve(components.size());
-    for (auto& c : components) snapshot.emplace_back(c.get());
-    for (auto& ref : snapshot) {
-        Component* c = ref.Get();
-        if (!c || c->IsDestroyRequested() || !activeInHierarchy()) continue;
-        if (!c->awoken) {
-            c->awoken = true;
-            c->Awake();
-        }
-        if (ref && c->enabledSelf && !c->enabledState && activeInHierarchy()) {
-            c->enabledState = true;
-            w.RegisterComponent(c);
-            c->OnEnable();
+    {
+        Snapshot<Component> snapshot;
+        for (auto& c : components) snapshot.Add(c.get());
+        for (std::size_t i = 0; i < snapshot.size(); ++i) {
+            Component* c = snapshot.Get(i);
+            if (!c || c->IsDestroyRequested() || !activeInHierarchy()) continue;
+            if (!c->awoken) {
+                c->awoken = true;
+                c->Awake();
+            }
+            if (snapshot.Get(i) && c->enabledSelf && !c->enabledState && activeInHierarchy()) {
+                c->enabledState = true;
+                w.RegisterComponent(c);
+                c->OnEnable();
+            }
         }
     }
-    std::vector<Ref<GameObject>> kids;
-    for (auto& child : transform->children) kids.emplace_back(child.get());
-    for (auto& ref : kids) {
-        GameObject* child = ref.Get();
+    Snapshot<GameObject> kids;
+    for (auto& child : transform->children) kids.Add(child.get());
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        GameObject* child = kids.Get(i);
         if (child && child->activeFlag && child->transform->parent() == transform && activeInHierarchy())
             child->CascadeActivate();
     }
@@ -111,19 +136,21 @@ void GameObject::CascadeActivate() {
 void GameObject::CascadeDeactivate() {
     deactivations++;
     World* w = world();
-    std::vector<Ref<Component>> snapshot;
-    for (auto& c : components) snapshot.emplace_back(c.get());
-    for (auto& ref : snapshot) {
-        Component* c = ref.Get();
-        if (!c || !c->enabledState) continue;
-        c->enabledState = false;
-        if (w) w->UnregisterComponent(c);
-        c->OnDisable();
+    {
+        Snapshot<Component> snapshot;
+        for (auto& c : components) snapshot.Add(c.get());
+        for (std::size_t i = 0; i < snapshot.size(); ++i) {
+            Component* c = snapshot.Get(i);
+            if (!c || !c->enabledState) continue;
+            c->enabledState = false;
+            if (w) w->UnregisterComponent(c);
+            c->OnDisable();
+        }
     }
-    std::vector<Ref<GameObject>> kids;
-    for (auto& child : transform->children) kids.emplace_back(child.get());
-    for (auto& ref : kids)
-        if (GameObject* child = ref.Get(); child && child->activeFlag) child->CascadeDeactivate();
+    Snapshot<GameObject> kids;
+    for (auto& child : transform->children) kids.Add(child.get());
+    for (std::size_t i = 0; i < kids.size(); ++i)
+        if (GameObject* child = kids.Get(i); child && child->activeFlag) child->CascadeDeactivate();
 }
 
 void GameObject::RunDestroyCallbacks() {

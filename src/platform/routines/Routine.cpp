@@ -1,5 +1,6 @@
 #include "platform/routines/Routine.h"
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/routines/RoutineState.h"
@@ -21,7 +22,17 @@ Routine::~Routine() {
     if (handle) handle.destroy();
 }
 
+BlockPool& RoutineFramePool() {
+    // Never destroyed: a routine may end in another static's destructor at exit.
+    static BlockPool* pool = new BlockPool(512, 32, 1024);
+    return *pool;
+}
+
 namespace RoutineDetail {
+
+void* Promise::operator new(std::size_t size) { return RoutineFramePool().Allocate(size); }
+
+void Promise::operator delete(void* frame, std::size_t size) noexcept { RoutineFramePool().Free(frame, size); }
 
 Promise::~Promise() {
     if (child) child.destroy();

@@ -26,11 +26,14 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
 
 namespace Engine {
+
+class BlockPool;
 
 // ---- waits -------------------------------------------------------------------------------
 // Resumes after `seconds` of scaled game time (frozen while the time scale is 0). Always
@@ -98,6 +101,10 @@ struct Promise {
 
     Promise() = default;
     ~Promise();
+    // Frames come from RoutineFramePool(), so starting a routine allocates nothing once the
+    // pool has warmed up; a frame larger than its blocks goes to the heap (and is counted).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
     Routine get_return_object() noexcept;
     std::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -115,6 +122,10 @@ struct Promise {
     NestedAwaiter await_transform(Routine&& nested) noexcept;
 };
 } // namespace RoutineDetail
+
+// The pool of routine frames: blocks of 512 bytes (a routine with a few locals and a captured
+// callable fits), at most 1024 of them.
+BlockPool& RoutineFramePool();
 
 // Owns a coroutine frame until it is started (the scheduler takes it over) or awaited.
 // A Routine that is never started is destroyed without running.

@@ -1,6 +1,7 @@
 // Sections: handle · start and stop · frame passes · waits · convenience
 #include "platform/routines/RoutineScheduler.h"
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -50,7 +51,7 @@ RoutineHandle RoutineScheduler::Start(Component& host, Routine routine) {
         Log::Error("Coroutine couldn't be started because the the game object '" + name + "' is inactive!", &host);
         return {};
     }
-    auto s = std::make_shared<State>();
+    auto s = std::allocate_shared<State>(PoolAllocator<State>());
     s->scheduler = this;
     s->host = &host;
     s->hostDeactivations = go->DeactivationCount();

@@ -506,7 +506,8 @@ void AdMediationSdk::ShowBannerStrip(bool visible) {
     if (!bannerStrip) return;
     if (visible && bannerText) {
         const HouseAdCreative& c = settings.creatives[creativeSerial % settings.creatives.size()];
-        bannerText->text = c.title + "  \xC2\xB7  " + c.body;
+        // In place: the text keeps its buffer from one refresh to the next.
+        bannerText->text.assign(c.title).append("  \xC2\xB7  ").append(c.body);
     }
     for (auto& [unit, b] : banners)
         if (b.created) {

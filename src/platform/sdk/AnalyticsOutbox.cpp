@@ -27,6 +27,7 @@ struct AnalyticsOutbox::State {
     std::string eventsPath;
     std::string offsetPath;
     int fd = -1;
+    std::string lineBuffer; // one line and its break, reused so that an event allocates nothing
     std::uint64_t fileSize = 0;
     std::uint64_t delivered = 0;
     std::string token;
@@ -251,9 +252,8 @@ bool AnalyticsOutbox::State::WriteLine(std::string_view line) {
         appendErrorLogged = true;
         return false;
     }
-    std::string buffer;
-    buffer.reserve(line.size() + 1);
-    buffer.append(line);
+    std::string& buffer = lineBuffer;
+    buffer.assign(line);
     buffer += '\n';
     std::size_t written = 0;
     while (written < buffer.size()) {

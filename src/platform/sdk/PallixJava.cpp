@@ -55,8 +55,14 @@ void PallixJava::Init(const std::string& appToken, const std::string& gameId) {
 }
 
 void PallixJava::SendEvent(std::string_view eventName, std::string_view payloadJson, std::string_view fps) {
-    AnalyticsEventLine line{NewGuid(), std::string(eventName), std::string(payloadJson), std::string(fps)};
-    outbox().Append(Json::ToText(line, -1));
+    // The line and its text are kept between events, so an event allocates nothing once they
+    // have grown to the size of the events sent.
+    NewGuid(sendLine.event_id);
+    sendLine.name.assign(eventName);
+    sendLine.payload.assign(payloadJson);
+    sendLine.fps.assign(fps);
+    Json::ToText(sendLine, -1, sendText);
+    outbox().Append(sendText);
 }
 
 void PallixJava::showRatePopup() {

@@ -84,6 +84,8 @@ private:
     bool initialised = false;
     bool checkIdfa = false;
     std::string idfa;
+    AnalyticsEventLine sendLine; // reused by SendEvent
+    std::string sendText;
     int inits = 0;
     int ratePopups = 0;
     int socialInits = 0;

@@ -31,7 +31,7 @@ Tween AddFor(Transform& t, std::shared_ptr<TweenCore> core, float duration) {
 
 template <class T, class Get, class Set>
 Tween TransformValue(Transform& t, T endValue, float duration, Get get, Set set) {
-    auto core = std::make_shared<ValueTween<T>>();
+    auto core = NewTweenCore<ValueTween<T>>();
     Ref<Transform> ref(&t);
     core->getter = [ref, get]() -> T { return ref ? get(*ref.Get()) : T{}; };
     core->setter = [ref, set](T v) {
@@ -75,7 +75,7 @@ Tween RotateTween(Transform& t, Vector3 endEuler, float duration, RotateMode mod
             t, endEuler, duration, [](Transform& x) { return x.eulerAngles(); },
             [](Transform& x, Vector3 v) { x.SetEulerAngles(v); });
     }
-    auto core = std::make_shared<RotationTween>();
+    auto core = NewTweenCore<RotationTween>();
     core->transform = &t;
     core->local = local;
     core->endValue = Rotation::Euler(endEuler);
@@ -176,7 +176,7 @@ protected:
 };
 
 Tween Punch(Transform& t, bool scale, Vector3 punch, float duration, int vibrato, float elasticity) {
-    auto core = std::make_shared<PunchTween>();
+    auto core = NewTweenCore<PunchTween>();
     core->transform = &t;
     core->scale = scale;
     core->Build(punch, std::max(0.0f, duration), vibrato, elasticity);
@@ -266,7 +266,7 @@ private:
 } // namespace
 
 Tween Tween::Path(Transform& t, std::vector<Vector3> points, float duration, int resolution) {
-    auto core = std::make_shared<PathTween>();
+    auto core = NewTweenCore<PathTween>();
     core->transform = &t;
     core->points = std::move(points);
     core->resolution = std::max(1, resolution);

@@ -21,15 +21,18 @@ TweenManager* DefaultManager() {
     return m;
 }
 
+// A value tween with its shared count fits a block of the larger small-object pool.
+static_assert(sizeof(ValueTween<Vector4>) + 4 * sizeof(void*) <= 512);
+
 template <class T>
-Tween MakeValueTween(std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration) {
+Tween MakeValueTween(InlineFunction<T()> getter, InlineFunction<void(T)> setter, T endValue, float duration) {
     if (!getter || !setter) {
         Log::Error("Tween::To needs a getter and a setter");
         return {};
     }
     TweenManager* m = DefaultManager();
     if (!m) return {};
-    auto core = std::make_shared<ValueTween<T>>();
+    auto core = NewTweenCore<ValueTween<T>>();
     core->getter = std::move(getter);
     core->setter = std::move(setter);
     core->endValue = endValue;
@@ -39,25 +42,25 @@ Tween MakeValueTween(std::function<T()> getter, std::function<void(T)> setter, T
 } // namespace
 
 // ---- factories ---------------------------------------------------------------------------
-Tween Tween::To(std::function<float()> g, std::function<void(float)> s, float end, float duration) {
+Tween Tween::To(InlineFunction<float()> g, InlineFunction<void(float)> s, float end, float duration) {
     return MakeValueTween<float>(std::move(g), std::move(s), end, duration);
 }
-Tween Tween::To(std::function<Vector2()> g, std::function<void(Vector2)> s, Vector2 end, float duration) {
+Tween Tween::To(InlineFunction<Vector2()> g, InlineFunction<void(Vector2)> s, Vector2 end, float duration) {
     return MakeValueTween<Vector2>(std::move(g), std::move(s), end, duration);
 }
-Tween Tween::To(std::function<Vector3()> g, std::function<void(Vector3)> s, Vector3 end, float duration) {
+Tween Tween::To(InlineFunction<Vector3()> g, InlineFunction<void(Vector3)> s, Vector3 end, float duration) {
     return MakeValueTween<Vector3>(std::move(g), std::move(s), end, duration);
 }
-Tween Tween::To(std::function<Vector4()> g, std::function<void(Vector4)> s, Vector4 end, float duration) {
+Tween Tween::To(InlineFunction<Vector4()> g, InlineFunction<void(Vector4)> s, Vector4 end, float duration) {
     return MakeValueTween<Vector4>(std::move(g), std::move(s), end, duration);
 }
-Tween Tween::Value(float from, float to, float duration, std::function<void(float)> onValue) {
+Tween Tween::Value(float from, float to, float duration, InlineFunction<void(float)> onValue) {
     return MakeValueTween<float>([from] { return from; }, std::move(onValue), to, duration);
 }
-Tween Tween::Value(Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> onValue) {
+Tween Tween::Value(Vector3 from, Vector3 to, float duration, InlineFunction<void(Vector3)> onValue) {
     return MakeValueTween<Vector3>([from] { return from; }, std::move(onValue), to, duration);
 }
-Tween Tween::Value(Vector4 from, Vector4 to, float duration, std::function<void(Vector4)> onValue) {
+Tween Tween::Value(Vector4 from, Vector4 to, float duration, InlineFunction<void(Vector4)> onValue) {
     return MakeValueTween<Vector4>([from] { return from; }, std::move(onValue), to, duration);
 }
 
@@ -75,7 +78,7 @@ Tween& Tween::SetEase(const AnimationCurve& curve) {
         if (curve.length() == 0)
             Log::Warning("Tween: an ease curve without keys was ignored");
         else
-            c->curve = std::make_unique<AnimationCurve>(curve);
+            c->curve = c->manager ? c->manager->SharedCurve(curve) : std::make_shared<const AnimationCurve>(curve);
     }
     return *this;
 }
@@ -111,19 +114,19 @@ Tween& Tween::SetId(std::string id) {
     return *this;
 }
 
-Tween& Tween::OnStart(Action callback) {
+Tween& Tween::OnStart(InlineAction callback) {
     if (auto c = Lock()) c->onStart = MakeTweenCallback(std::move(callback));
     return *this;
 }
-Tween& Tween::OnUpdate(Action callback) {
+Tween& Tween::OnUpdate(InlineAction callback) {
     if (auto c = Lock()) c->onUpdate = MakeTweenCallback(std::move(callback));
     return *this;
 }
-Tween& Tween::OnComplete(Action callback) {
+Tween& Tween::OnComplete(InlineAction callback) {
     if (auto c = Lock()) c->onComplete = MakeTweenCallback(std::move(callback));
     return *this;
 }
-Tween& Tween::OnKill(Action callback) {
+Tween& Tween::OnKill(InlineAction callback) {
     if (auto c = Lock()) c->onKill = MakeTweenCallback(std::move(callback));
     return *this;
 }
@@ -177,7 +180,7 @@ enum Where { APPEND, JOIN, INSERT, PREPEND };
 Sequence Sequence::Create() {
     TweenManager* m = DefaultManager();
     if (!m) return {};
-    auto core = std::make_shared<SequenceCore>();
+    auto core = NewTweenCore<SequenceCore>();
     core->ease = Ease::Linear; // easing a whole timeline is rarely wanted
     Tween t = m->Add(std::move(core));
     return Sequence(t.core);
@@ -246,7 +249,7 @@ Sequence& Sequence::PrependInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(Action callback) {
+Sequence& Sequence::AppendCallback(InlineAction callback) {
     auto c = Lock();
     if (auto* seq = dynamic_cast<SequenceCore*>(c.get()); seq && !seq->started) {
         SequenceCore::Item item;
@@ -257,7 +260,7 @@ Sequence& Sequence::AppendCallback(Action callback) {
     return *this;
 }
 
-Sequence& Sequence::InsertCallback(float atSeconds, Action callback) {
+Sequence& Sequence::InsertCallback(float atSeconds, InlineAction callback) {
     auto c = Lock();
     if (auto* seq = dynamic_cast<SequenceCore*>(c.get()); seq && !seq->started) {
         SequenceCore::Item item;

@@ -17,10 +17,15 @@
 // Transform shortcuts) has died is killed at its next update without any callback, since its callbacks usually belong
 // to the dead object's owner.
 //
+// Tweens and their callbacks live in pooled blocks, and the getters, setters and callbacks keep
+// what they capture (up to InlineFunction::INLINE_BYTES) inside themselves: a tween made at a
+// routine event allocates nothing once the pools have warmed up.
+//
 // Sections: Tween · transform shortcuts · Sequence
 #pragma once
 
 #include "platform/core/Event.h"
+#include "platform/core/InlineFunction.h"
 #include "platform/core/Math.h"
 #include "platform/tween/Ease.h"
 
@@ -54,18 +59,18 @@ public:
     Tween() = default;
 
     // ---- getter/setter tweens, on the default manager (TweenManager::Default())
-    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration);
-    static Tween To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 endValue,
+    static Tween To(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float endValue, float duration);
+    static Tween To(InlineFunction<Vector2()> getter, InlineFunction<void(Vector2)> setter, Vector2 endValue,
                     float duration);
-    static Tween To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 endValue,
+    static Tween To(InlineFunction<Vector3()> getter, InlineFunction<void(Vector3)> setter, Vector3 endValue,
                     float duration);
     // Colours are Vector4 (r, g, b, a).
-    static Tween To(std::function<Vector4()> getter, std::function<void(Vector4)> setter, Vector4 endValue,
+    static Tween To(InlineFunction<Vector4()> getter, InlineFunction<void(Vector4)> setter, Vector4 endValue,
                     float duration);
     // A value from `from` to `to`, handed to onValue at every step.
-    static Tween Value(float from, float to, float duration, std::function<void(float)> onValue);
-    static Tween Value(Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> onValue);
-    static Tween Value(Vector4 from, Vector4 to, float duration, std::function<void(Vector4)> onValue);
+    static Tween Value(float from, float to, float duration, InlineFunction<void(float)> onValue);
+    static Tween Value(Vector3 from, Vector3 to, float duration, InlineFunction<void(Vector3)> onValue);
+    static Tween Value(Vector4 from, Vector4 to, float duration, InlineFunction<void(Vector4)> onValue);
 
     // ---- transform shortcuts (target: the transform; manager: the transform's world's)
     static Tween Move(Transform& t, Vector3 endValue, float duration); // world position
@@ -102,10 +107,10 @@ public:
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     Tween& SetTarget(Object* target);
     Tween& SetId(std::string id);
-    Tween& OnStart(Action callback);
-    Tween& OnUpdate(Action callback);
-    Tween& OnComplete(Action callback);
-    Tween& OnKill(Action callback);
+    Tween& OnStart(InlineAction callback);
+    Tween& OnUpdate(InlineAction callback);
+    Tween& OnComplete(InlineAction callback);
+    Tween& OnKill(InlineAction callback);
 
     // ---- control
     // Ends the tween. complete: first jump to the end value and run OnComplete. OnKill runs
@@ -151,8 +156,8 @@ public:
     Sequence& Prepend(Tween tween);
     Sequence& AppendInterval(float seconds);
     Sequence& PrependInterval(float seconds);
-    Sequence& AppendCallback(Action callback);
-    Sequence& InsertCallback(float atSeconds, Action callback);
+    Sequence& AppendCallback(InlineAction callback);
+    Sequence& InsertCallback(float atSeconds, InlineAction callback);
 
     Sequence& SetEase(Ease ease) { return Self(Tween::SetEase(ease)); }
     Sequence& SetEase(const AnimationCurve& curve) { return Self(Tween::SetEase(curve)); }
@@ -161,10 +166,10 @@ public:
     Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) { return Self(Tween::SetLoops(loops, type)); }
     Sequence& SetTarget(Object* target) { return Self(Tween::SetTarget(target)); }
     Sequence& SetId(std::string id) { return Self(Tween::SetId(std::move(id))); }
-    Sequence& OnStart(Action c) { return Self(Tween::OnStart(std::move(c))); }
-    Sequence& OnUpdate(Action c) { return Self(Tween::OnUpdate(std::move(c))); }
-    Sequence& OnComplete(Action c) { return Self(Tween::OnComplete(std::move(c))); }
-    Sequence& OnKill(Action c) { return Self(Tween::OnKill(std::move(c))); }
+    Sequence& OnStart(InlineAction c) { return Self(Tween::OnStart(std::move(c))); }
+    Sequence& OnUpdate(InlineAction c) { return Self(Tween::OnUpdate(std::move(c))); }
+    Sequence& OnComplete(InlineAction c) { return Self(Tween::OnComplete(std::move(c))); }
+    Sequence& OnKill(InlineAction c) { return Self(Tween::OnKill(std::move(c))); }
 
 private:
     friend class TweenManager;

@@ -10,9 +10,9 @@
 namespace Engine {
 
 // ---- callbacks ---------------------------------------------------------------------------
-TweenCallback MakeTweenCallback(Action action) {
+TweenCallback MakeTweenCallback(InlineAction action) {
     if (!action) return nullptr;
-    return std::make_shared<const Action>(std::move(action));
+    return std::allocate_shared<InlineAction>(PoolAllocator<InlineAction>(), std::move(action));
 }
 
 void InvokeTweenCallback(const TweenCallback& callback) {

@@ -7,6 +7,8 @@
 // Sections: TweenCore · ValueTween · SequenceCore
 #pragma once
 
+#include "platform/core/BlockPool.h"
+#include "platform/core/InlineFunction.h"
 #include "platform/core/Object.h"
 #include "platform/tween/AnimationCurve.h"
 #include "platform/tween/Tween.h"
@@ -23,9 +25,12 @@ namespace Engine {
 class TweenManager;
 
 // Shared so that a callback that replaces itself does not destroy the function it runs in.
-using TweenCallback = std::shared_ptr<const Action>;
+using TweenCallback = std::shared_ptr<const InlineAction>;
 void InvokeTweenCallback(const TweenCallback& callback);
-TweenCallback MakeTweenCallback(Action action);
+TweenCallback MakeTweenCallback(InlineAction action);
+
+// A tween object in a pooled block (with its shared count).
+template <class Core> std::shared_ptr<Core> NewTweenCore() { return std::allocate_shared<Core>(PoolAllocator<Core>()); }
 
 // ---- TweenCore ---------------------------------------------------------------------------
 class TweenCore {
@@ -40,7 +45,7 @@ public:
     int loops = 1; // -1: forever
     LoopType loopType = LoopType::Restart;
     Ease ease = DEFAULT_EASE;
-    std::unique_ptr<AnimationCurve> curve; // replaces ease when set
+    std::shared_ptr<const AnimationCurve> curve; // replaces ease when set; shared, never changed
     bool ignoreTimeScale = false;
     Ref<Object> target;
     bool hasTarget = false;
@@ -82,8 +87,8 @@ protected:
 // ---- ValueTween --------------------------------------------------------------------------
 template <class T> class ValueTween : public TweenCore {
 public:
-    std::function<T()> getter;
-    std::function<void(T)> setter;
+    InlineFunction<T()> getter;
+    InlineFunction<void(T)> setter;
     T startValue{};
     T endValue{};
 
@@ -112,7 +117,7 @@ public:
         TweenCallback callback;
         bool done = false; // completed (tween) or fired (callback) in the current pass
     };
-    std::vector<Item> items; // ordered by start; equal starts keep insertion order
+    std::vector<Item, PoolAllocator<Item>> items; // ordered by start; equal starts keep insertion order
     double lastInsert = 0.0;
 
     void Insert(Item item);

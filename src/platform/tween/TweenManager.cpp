@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/tween/AnimationCurve.h"
 #include "platform/tween/TweenCore.h"
 
 #include <algorithm>
@@ -23,7 +24,10 @@ std::vector<TweenManager*>& Managers() {
 } // namespace
 
 // ---- registry of managers ----------------------------------------------------------------
-TweenManager::TweenManager(World& world) : owner(world) { Managers().push_back(this); }
+TweenManager::TweenManager(World& world) : owner(world) {
+    Managers().push_back(this);
+    curves.reserve(SHARED_CURVES);
+}
 
 TweenManager::~TweenManager() {
     std::erase(Managers(), this);
@@ -61,6 +65,27 @@ void TweenManager::Adopt(TweenCore& core) {
         holes = true;
     }
     core.slot = TweenCore::NO_SLOT;
+}
+
+std::shared_ptr<const AnimationCurve> TweenManager::SharedCurve(const AnimationCurve& curve) {
+    auto same = [&curve](const std::shared_ptr<const AnimationCurve>& c) {
+        const auto &a = c->keys(), &b = curve.keys();
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Keyframe& x, const Keyframe& y) {
+            return x.time == y.time && x.value == y.value && x.inTangent == y.inTangent &&
+                   x.outTangent == y.outTangent && x.inWeight == y.inWeight && x.outWeight == y.outWeight;
+        });
+    };
+    auto found = std::find_if(curves.begin(), curves.end(), same);
+    std::shared_ptr<const AnimationCurve> shared;
+    if (found != curves.end()) {
+        shared = *found;
+        curves.erase(found);
+    } else {
+        shared = std::make_shared<const AnimationCurve>(curve);
+        if (curves.size() >= SHARED_CURVES) curves.erase(curves.begin());
+    }
+    curves.push_back(shared);
+    return shared;
 }
 
 // ---- kill --------------------------------------------------------------------------------

@@ -16,6 +16,8 @@
 
 namespace Engine {
 
+class AnimationCurve;
+
 class TweenManager final : public WorldModule {
 public:
     explicit TweenManager(World& world);
@@ -44,6 +46,9 @@ public:
     void Adopt(TweenCore& core);
     void KillCore(TweenCore& core, bool complete);
     void CompleteCore(TweenCore& core);
+    // A copy of `curve` shared by the tweens eased with the same keys, so tweens eased by one
+    // authored curve (every loot flight) do not copy it each.
+    std::shared_ptr<const AnimationCurve> SharedCurve(const AnimationCurve& curve);
 
 private:
     struct Busy;
@@ -53,6 +58,8 @@ private:
 
     World& owner;
     std::vector<std::shared_ptr<TweenCore>> tweens; // update order = creation order
+    static constexpr std::size_t SHARED_CURVES = 16;
+    std::vector<std::shared_ptr<const AnimationCurve>> curves; // used last at the back
     int updating = 0;
     bool holes = false;
 };

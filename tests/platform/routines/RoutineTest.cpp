@@ -1,5 +1,7 @@
 // Routines: when each wait resumes (frame by frame on a fake clock), stopping, the host's
-// lifetime, nesting, and that coroutine frames are always destroyed.
+// lifetime, nesting, that coroutine frames are always destroyed, and that they come from and go
+// back to the frame pool.
+#include "platform/core/BlockPool.h"
 #include "platform/core/CoreTestSupport.h"
 #include "platform/routines/RoutineScheduler.h"
 
@@ -398,6 +400,58 @@ TEST_F(Routines, WorldTeardownDestroysSuspendedFrames) {
     Step(1);
     world.reset();
     EXPECT_EQ(framesDestroyed, 3);
+}
+
+// ---- the frame pool ------------------------------------------------------------------------
+// A routine with a local array of `N` bytes (above a pool block's size: a frame from the heap).
+template <int N> Routine Big(int* ticks) {
+    char scratch[N] = {};
+    co_await NextFrame{};
+    *ticks += scratch[N - 1] + 1;
+}
+
+TEST_F(Routines, FramesGoBackToThePoolWhenARoutineEndsOrIsStopped) {
+    BlockPool& pool = RoutineFramePool();
+    const BlockPool::Stats before = pool.stats();
+    int ticks = 0;
+    // Run to its end, stopped while waiting, stopped with a nested frame, and its host destroyed.
+    StartRoutine(*host, Big<16>(&ticks));
+    RoutineHandle stopped = StartRoutine(*host, Ticker(&ticks, &framesDestroyed, 10.0f));
+    RoutineHandle nested = StartRoutine(*host, Outer(&journal, world.get(), &framesDestroyed));
+    GameObject* other = world->CreateGameObject("Other");
+    StartRoutine(*AddProbe(other, "other"), Ticker(&ticks, &framesDestroyed, 10.0f));
+    EXPECT_EQ(pool.stats().inUse, before.inUse + 5); // Outer holds Inner's frame too
+    Step(1);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(pool.stats().inUse, before.inUse + 4);
+    StopRoutine(stopped);
+    StopRoutine(nested);
+    Object::DestroyImmediate(other);
+    Step(1); // a dead host's routines end at the next pass
+    EXPECT_EQ(pool.stats().inUse, before.inUse);
+    EXPECT_EQ(pool.stats().heapFallbacks, before.heapFallbacks);
+
+    // Started again, the routines take the blocks given back: the pool does not grow.
+    const std::size_t carved = pool.stats().blocks;
+    for (int round = 0; round < 50; ++round) {
+        RoutineHandle h = StartRoutine(*host, Ticker(&ticks, &framesDestroyed, 10.0f));
+        StopRoutine(h);
+    }
+    EXPECT_EQ(pool.stats().blocks, carved);
+    EXPECT_EQ(pool.stats().inUse, before.inUse);
+}
+
+TEST_F(Routines, AFrameLargerThanABlockRunsFromTheHeapAndIsCounted) {
+    BlockPool& pool = RoutineFramePool();
+    const BlockPool::Stats before = pool.stats();
+    int ticks = 0;
+    StartRoutine(*host, Big<2048>(&ticks));
+    EXPECT_EQ(pool.stats().heapFallbacks, before.heapFallbacks + 1);
+    EXPECT_EQ(pool.stats().heapInUse, before.heapInUse + 1);
+    Step(1);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(pool.stats().heapInUse, before.heapInUse);
+    EXPECT_EQ(pool.stats().inUse, before.inUse);
 }
 
 } // namespace

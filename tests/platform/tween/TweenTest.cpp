@@ -1,6 +1,8 @@
 // Tweens: values at known times for each ease and for curves, real time against scaled
-// time, kill and complete, targets, callbacks that change tweens, sequences, punches, paths.
+// time, kill and complete, targets, callbacks that change tweens, sequences, punches, paths, and
+// that tweens and their callbacks come from and go back to the small-object pools.
 // Frames are 0.125 s (exact in binary) unless a test says otherwise.
+#include "platform/core/BlockPool.h"
 #include "platform/core/CoreTestSupport.h"
 #include "platform/tween/AnimationCurve.h"
 #include "platform/tween/TweenManager.h"
@@ -121,6 +123,20 @@ TEST_F(Tweens, CurveEaseScalesTimeToTheLastKey) {
     EXPECT_NEAR(b, 5.0f, TOL);
     Step(4);
     EXPECT_NEAR(a, 10.0f, TOL);
+}
+
+TEST_F(Tweens, ATweenKeepsTheCurveItWasEasedWithWhenTheCurveChangesLater) {
+    // Tweens eased by equal keys share one copy; a changed curve is another one.
+    float a = 0, b = 0, c = 0;
+    AnimationCurve ease = AnimationCurve::Linear(0, 0, 1, 1);
+    Tween::Value(0.0f, 10.0f, 1.0f, [&a](float x) { a = x; }).SetEase(ease);
+    ease.SetKeys({Keyframe(0, 0), Keyframe(1, 0.5f)});
+    Tween::Value(0.0f, 10.0f, 1.0f, [&b](float x) { b = x; }).SetEase(ease);
+    Tween::Value(0.0f, 10.0f, 1.0f, [&c](float x) { c = x; }).SetEase(AnimationCurve::Linear(0, 0, 1, 1));
+    Step(8);
+    EXPECT_NEAR(a, 10.0f, TOL);
+    EXPECT_NEAR(b, 5.0f, TOL);
+    EXPECT_NEAR(c, 10.0f, TOL);
 }
 
 // Loads a curve from a list of key records, the way content does.
@@ -623,6 +639,63 @@ TEST_F(Tweens, SequenceLoopsRewindTheirParts) {
     Step(4);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(go->transform->position().x, 1.0f);
+}
+
+// ---- pooled tweens -------------------------------------------------------------------------
+struct PoolUse {
+    std::size_t inUse, blocks;
+    std::uint64_t fallbacks;
+};
+PoolUse PoolsNow() {
+    const BlockPool::Stats small = SmallPoolFor(1).stats(), medium = SmallPoolFor(512).stats();
+    return {small.inUse + medium.inUse, small.blocks + medium.blocks, small.heapFallbacks + medium.heapFallbacks};
+}
+
+TEST_F(Tweens, FinishedKilledAndSequencedTweensGiveTheirBlocksBackAndARoundAfterReusesThem) {
+    GameObject* go = world->CreateGameObject("Mover");
+    Transform& t = *go->transform;
+    // What a damage number or a loot flight starts: transform shortcuts, a value tween, callbacks
+    // that capture a few Refs, a sequence.
+    auto startRound = [&](int* completed, int* killed) {
+        Ref<GameObject> a(go), b(go);
+        Tween::MoveY(t, 1.0f, 0.25f).OnComplete([completed, a, b] { *completed += a && b; });
+        Sequence s = Sequence::Create();
+        s.Append(Tween::Scale(t, 1.2f, 0.125f));
+        s.Join(Tween::Value(0.0f, 1.0f, 0.125f, [a](float) {}));
+        s.AppendCallback([completed] { ++*completed; });
+        s.SetTarget(&t);
+        Tween::Value(0.0f, 1.0f, 5.0f, [](float) {}).OnKill([killed] { ++*killed; }).Kill();
+    };
+    const PoolUse before = PoolsNow();
+    int completed = 0, killed = 0;
+    startRound(&completed, &killed);
+    // Three value tweens, the sequence, two callbacks and the sequence's list of parts; the
+    // killed tween and its callback went back at once.
+    EXPECT_EQ(PoolsNow().inUse, before.inUse + 7);
+    Step(3);
+    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(killed, 1);
+    EXPECT_EQ(manager->ActiveCount(), 0);
+    EXPECT_EQ(PoolsNow().inUse, before.inUse); // no handle kept: everything went back
+    const std::size_t carved = PoolsNow().blocks;
+    for (int i = 0; i < 20; ++i) {
+        startRound(&completed, &killed);
+        Step(3);
+    }
+    EXPECT_EQ(completed, 42);
+    EXPECT_EQ(PoolsNow().blocks, carved);
+    EXPECT_EQ(PoolsNow().inUse, before.inUse);
+    EXPECT_EQ(PoolsNow().fallbacks, before.fallbacks);
+}
+
+TEST_F(Tweens, AHandleKeepsItsTweensBlockUntilItIsDropped) {
+    const PoolUse before = PoolsNow();
+    Tween kept = Tween::Value(0.0f, 1.0f, 0.125f, [](float) {});
+    Step(2);
+    EXPECT_FALSE(kept.IsActive());
+    EXPECT_EQ(PoolsNow().inUse, before.inUse + 1); // a weak handle still reads the ended tween
+    kept.Reset();
+    EXPECT_EQ(PoolsNow().inUse, before.inUse);
 }
 
 } // namespace

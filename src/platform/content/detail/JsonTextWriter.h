@@ -41,7 +41,7 @@ public:
 
 private:
     struct Level {
-        bool isArray;
+        bool isArray = false;
         std::size_t count = 0;
     };
     // Separator, line break and indentation, then the member's name: the start of a value.
@@ -51,9 +51,35 @@ private:
     void Number(double v);
     void Floats(const char* name, const float* v, int n);
 
+    // The open objects and arrays. Records nest a few levels deep, so they sit in the visitor
+    // itself and a text written into a reused buffer allocates nothing; deeper ones spill over.
+    class LevelStack {
+    public:
+        void push_back(Level level) {
+            if (n < INLINE)
+                inlineLevels[n] = level;
+            else
+                spill.push_back(level);
+            ++n;
+        }
+        Level& back() { return n <= INLINE ? inlineLevels[n - 1] : spill.back(); }
+        void pop_back() {
+            if (n > INLINE) spill.pop_back();
+            --n;
+        }
+        std::size_t size() const { return n; }
+        bool empty() const { return n == 0; }
+
+    private:
+        static constexpr std::size_t INLINE = 16;
+        Level inlineLevels[INLINE] = {};
+        std::vector<Level> spill;
+        std::size_t n = 0;
+    };
+
     std::string& out;
     int indent;
-    std::vector<Level> levels;
+    LevelStack levels;
 };
 
 // A JSON string literal of `s`, quotes included, appended to `out`.

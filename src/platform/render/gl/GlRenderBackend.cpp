@@ -253,6 +253,9 @@ private:
     unsigned shaderGeneration = 0;
 
     std::unordered_map<const Engine::Mesh*, GpuMesh> meshes;
+    // Reused by every upload of a changed mesh (skinned characters change every frame).
+    std::vector<MeshVertex> uploadVertices;
+    std::vector<GLuint> uploadIndices;
     std::unordered_map<const Texture2D*, GpuTexture> textures;
     GLuint white = 0;
     GLuint instanceTexture = 0; // the instance buffer seen as RGBA32F texels
@@ -433,8 +436,8 @@ GpuMesh* GlRenderBackend::Mesh(const Engine::Mesh* mesh) {
         }
     }
     if (g.version != mesh->Version()) {
-        std::vector<MeshVertex> data;
-        std::vector<GLuint> indices;
+        std::vector<MeshVertex>& data = uploadVertices;
+        std::vector<GLuint>& indices = uploadIndices;
         MeshData(*mesh, data, indices);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);

@@ -17,6 +17,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -181,6 +182,8 @@ public:
 private:
     bool ContextAlive() const { return !contextAlive || *contextAlive; }
     Program* MeshProgram(int shaderId);
+    Program* LitProgram(const RenderView& view, const MeshBatch& b);
+    static int FogModeIndex(const RenderEnvironment& e);
     void SetViewUniforms(const Program& p, const RenderView& view);
     GLuint Texture(const Texture2D* t);
     GpuMesh* Mesh(const Engine::Mesh* mesh);
@@ -194,6 +197,9 @@ private:
     void ReleaseMsaaTarget();
 
     Program lit, shadow, quad;
+    // By fog mode × textured × fade (see LitProgram).
+    std::array<Program, 16> litVariants;
+    std::array<bool, 16> litVariantFailed{};
     std::vector<std::unique_ptr<Program>> custom; // by shader id; null entry: not built yet
     std::vector<bool> customFailed;
     unsigned shaderGeneration = 0;
@@ -220,7 +226,8 @@ private:
 bool GlRenderBackend::Init() {
     using namespace GlShaderSources;
     const std::string frag = Join({VERSION, FRAGMENT_PRELUDE});
-    if (!lit.Build(Join({VERSION, MESH_VERTEX_PRELUDE, LIT_VERTEX}), frag + LIT_FRAGMENT, "Lit") ||
+    if (!lit.Build(Join({VERSION, MESH_VERTEX_PRELUDE, LIT_VERTEX}), Join({VERSION, LIT_FULL, FRAGMENT_PRELUDE, LIT_FRAGMENT}),
+                   "Lit") ||
         !shadow.Build(Join({VERSION, SHADOW_VERTEX}), frag + SHADOW_FRAGMENT, "BlobShadow") ||
         !quad.Build(Join({VERSION, QUAD_VERTEX}), frag + QUAD_FRAGMENT, "Quad"))
         return false;
@@ -258,6 +265,7 @@ bool GlRenderBackend::Init() {
 GlRenderBackend::~GlRenderBackend() {
     if (!ContextAlive()) return;
     lit.Release();
+    for (Program& p : litVariants) p.Release();
     shadow.Release();
     quad.Release();
     for (auto& p : custom)
@@ -314,6 +322,43 @@ Program* GlRenderBackend::MeshProgram(int shaderId) {
     return custom[i].get();
 }
 
+// The lit program for one batch: the fog mode of the view compiled in, the texture and the
+// fade only when the batch uses them. Built on first use; the full program if one won't build.
+Program* GlRenderBackend::LitProgram(const RenderView& view, const MeshBatch& b) {
+    const int mainTex = Shader::MainTexId();
+    const Texture2D* t = b.block ? b.block->GetTexture(mainTex) : nullptr;
+    if (!t && b.material) t = b.material->properties.GetTexture(mainTex);
+    const bool textured = t && t->width() > 0 && t->height() > 0;
+    bool fade = false;
+    for (std::uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount && !fade; ++i)
+        fade = view.instances[i].params0.y > 0.0f;
+    const int fog = FogModeIndex(view.lighting.environment);
+    const size_t key = static_cast<size_t>(fog * 4 + (textured ? 2 : 0) + (fade ? 1 : 0));
+    if (litVariantFailed[key]) return &lit;
+    Program& p = litVariants[key];
+    if (!p.id) {
+        using namespace GlShaderSources;
+        std::string defines = "#define FOG_MODE " + std::to_string(fog) + ".0\n";
+        if (textured) defines += "#define LIT_TEXTURED\n";
+        if (fade) defines += "#define LIT_FADE\n";
+        if (!p.Build(Join({VERSION, MESH_VERTEX_PRELUDE, LIT_VERTEX}),
+                     Join({VERSION, defines.c_str(), FRAGMENT_PRELUDE, LIT_FRAGMENT}), "Lit variant " + std::to_string(key))) {
+            Log::Error("Shader Lit: variant " + std::to_string(key) + " not usable, drawing with the full program");
+            litVariantFailed[key] = true;
+            return &lit;
+        }
+        if (textured) {
+            p.samplerIds = {mainTex};
+            p.samplers = {glGetUniformLocation(p.id, "_MainTex")};
+        }
+    }
+    return &p;
+}
+
+int GlRenderBackend::FogModeIndex(const RenderEnvironment& e) {
+    return !e.fog ? 0 : (e.fogMode == FogMode::Linear ? 1 : e.fogMode == FogMode::Exponential ? 2 : 3);
+}
+
 void GlRenderBackend::SetViewUniforms(const Program& p, const RenderView& view) {
     const ViewLighting& l = view.lighting;
     const RenderEnvironment& e = l.environment;
@@ -323,8 +368,7 @@ void GlRenderBackend::SetViewUniforms(const Program& p, const RenderView& view) 
     glUniform3f(p.lightColor, l.lightColor.r, l.lightColor.g, l.lightColor.b);
     glUniform3f(p.ambient, e.ambientLight.r, e.ambientLight.g, e.ambientLight.b);
     glUniform3f(p.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
-    float mode = !e.fog ? 0.0f : (e.fogMode == FogMode::Linear ? 1.0f : e.fogMode == FogMode::Exponential ? 2.0f : 3.0f);
-    glUniform4f(p.fog, mode, e.fogDensity, e.fogStartDistance, e.fogEndDistance);
+    glUniform4f(p.fog, static_cast<float>(FogModeIndex(e)), e.fogDensity, e.fogStartDistance, e.fogEndDistance);
 }
 
 // ---- GPU caches -----------------------------------------------------------------------------
@@ -553,7 +597,7 @@ void GlRenderBackend::DrawMeshes(const RenderView& view) {
 
     const Program* current = nullptr;
     for (const MeshBatch& b : view.batches) {
-        Program* p = MeshProgram(b.shaderId);
+        Program* p = b.shaderId == ShaderLibrary::LIT ? LitProgram(view, b) : MeshProgram(b.shaderId);
         if (p != current) {
             glUseProgram(p->id);
             SetViewUniforms(*p, view);

@@ -6,6 +6,7 @@ extern const char* const VERSION;
 extern const char* const MESH_VERTEX_PRELUDE;
 extern const char* const FRAGMENT_PRELUDE;
 extern const char* const LIT_VERTEX;
+extern const char* const LIT_FULL; // the defines of the lit program with every feature
 extern const char* const LIT_FRAGMENT;
 extern const char* const SHADOW_VERTEX;
 extern const char* const SHADOW_FRAGMENT;

@@ -1,8 +1,8 @@
 // The car and its level: constant speed and the steering loss, the walls' throw-back (one
 // impact at a time), the steering hint's decisive swipe, the car camera's sideways weight and
 // the hit-counting shake, the cinematic's longest clip, the end of the road firing once, the
-// cinematic of a chosen resource's death; the pause button held by the hint and hidden by a
-// cinematic.
+// cinematic of a chosen resource's death (played once, also across starts); the pause button
+// held by the hint and hidden by a cinematic.
 #include "DrivingTestSupport.h"
 
 #include "app/App.h"
@@ -24,6 +24,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/core/Core.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/shake/ShakePreset.h"
 #include "platform/shake/Shaker.h"
 #include "platform/ui/CanvasGroup.h"
@@ -373,6 +374,49 @@ TEST_F(Cinematics, AChosenResourcePlaysItsCinematicShortlyAfterItDies) {
 
 namespace DrivingTest {
 namespace {
+
+// The giant tree respawns and can break again; its cinematic is a one-off, kept in the saves
+// folder, so neither a later break nor a later start (a new trigger) plays it again.
+TEST_F(Cinematics, AResourcesCinematicPlaysOnceAndStaysPlayedAfterARestart) {
+    Cinematic* c = MakeCinematic({1.0f});
+    ResourceBehaviour* tree = MakeResource("GiantTree", {0, 0, 5});
+    tree->Id = "giant-tree";
+    auto makeTrigger = [&] {
+        auto* t = world->CreateGameObject("TreeCinematic")->AddComponent<ResourceDeathCinematicsTrigger>();
+        t->resource = tree;
+        t->cinematic = c;
+        t->triggerDelay = 0.5f;
+        t->Construct(service.get());
+        return t;
+    };
+    int plays = 0;
+    Engine::EventHandle h = service->OnIntroCinematicStart().Add([&] { ++plays; });
+    auto breakTree = [&] {
+        Seconds(1.1); // the trigger listens from 1 s on
+        tree->Die();
+        Seconds(3);
+    };
+    ResourceDeathCinematicsTrigger* first = makeTrigger();
+    breakTree();
+    EXPECT_EQ(plays, 1);
+    EXPECT_TRUE(first->Fired());
+    tree->Respawn();
+    breakTree();
+    EXPECT_EQ(plays, 1) << "the respawned tree's next break plays it again";
+
+    auto& prefs = world->Module<Engine::PlayerPrefs>();
+    ASSERT_TRUE(prefs.Save());
+    const std::string key = std::string(ResourceDeathCinematicsTrigger::PLAYED_KEY_PREFIX) + "giant-tree";
+    EXPECT_EQ(Engine::PlayerPrefs(data.string()).GetInt(key), 1) << "not on the disk";
+
+    Engine::Object::Destroy(first->gameObject()); // the next start: a new trigger, the same store
+    tree->Respawn();
+    ResourceDeathCinematicsTrigger* second = makeTrigger();
+    breakTree();
+    EXPECT_EQ(plays, 1);
+    EXPECT_TRUE(second->Fired());
+    service->OnIntroCinematicStart().Remove(h);
+}
 
 TEST_F(Road, TheBuiltInDriverSteersTowardsTheDensestCrowdAheadAndNeverIntoAWall) {
     movement->SetEnabled(false);

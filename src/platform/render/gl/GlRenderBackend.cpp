@@ -197,6 +197,7 @@ private:
     void ReleaseMsaaTarget();
 
     Program lit, shadow, quad;
+    Program uiQuad; // the quad program without fog, for the UI (the fog's branches cost every pixel)
     // By fog mode × textured × fade (see LitProgram).
     std::array<Program, 16> litVariants;
     std::array<bool, 16> litVariantFailed{};
@@ -229,7 +230,9 @@ bool GlRenderBackend::Init() {
     if (!lit.Build(Join({VERSION, MESH_VERTEX_PRELUDE, LIT_VERTEX}), Join({VERSION, LIT_FULL, FRAGMENT_PRELUDE, LIT_FRAGMENT}),
                    "Lit") ||
         !shadow.Build(Join({VERSION, SHADOW_VERTEX}), frag + SHADOW_FRAGMENT, "BlobShadow") ||
-        !quad.Build(Join({VERSION, QUAD_VERTEX}), frag + QUAD_FRAGMENT, "Quad"))
+        !quad.Build(Join({VERSION, QUAD_VERTEX}), frag + QUAD_FRAGMENT, "Quad") ||
+        !uiQuad.Build(Join({VERSION, QUAD_VERTEX}), Join({VERSION, "#define FOG_MODE 0.0\n", FRAGMENT_PRELUDE, QUAD_FRAGMENT}),
+                      "UiQuad"))
         return false;
     lit.samplerIds = {Shader::MainTexId()};
     lit.samplers = {glGetUniformLocation(lit.id, "_MainTex")};
@@ -268,6 +271,7 @@ GlRenderBackend::~GlRenderBackend() {
     for (Program& p : litVariants) p.Release();
     shadow.Release();
     quad.Release();
+    uiQuad.Release();
     for (auto& p : custom)
         if (p) p->Release();
     for (auto& [m, g] : meshes) {
@@ -705,11 +709,11 @@ void GlRenderBackend::DrawUiCommands(const UiPass& ui, bool worldSpace, const Ma
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
-    glUseProgram(quad.id);
-    glUniformMatrix4fv(quad.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(quad.texture, 0);
-    glUniform1i(quad.mode, 0);
-    glUniform1i(quad.useFog, 0);
+    glUseProgram(uiQuad.id);
+    glUniformMatrix4fv(uiQuad.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(uiQuad.texture, 0);
+    glUniform1i(uiQuad.mode, 0);
+    glUniform1i(uiQuad.useFog, 0);
     glActiveTexture(GL_TEXTURE0);
     const std::uint32_t total = static_cast<std::uint32_t>(q.vertices.size());
     for (std::uint32_t index : ui.order) {

@@ -313,6 +313,15 @@ TEST_F(GlScene, LitProgramsKeepFogTextureAndFade) {
     };
     addBox(&red, {0, 0, 0});
     addBox(&textured, {-2.5f, 0, 0});
+    // Normals that are not its faces' own (all "up"): this box must be lit by its pixels.
+    auto bent = CreatePrimitiveMesh(PrimitiveShape::Box);
+    for (Vector3& n : bent->normals) n = Vector3(0, 1, 0);
+    bent->MarkChanged();
+    GameObject* bentBox = world->CreateGameObject("Bent");
+    bentBox->transform->SetPosition({0, 2.4f, 0});
+    bentBox->transform->SetLocalScale({1.6f, 1.6f, 1.6f});
+    bentBox->AddComponent<MeshFilter>()->sharedMesh = bent.get();
+    bentBox->AddComponent<MeshRenderer>()->SetSharedMaterial(&red);
     MeshRenderer* faded = addBox(&grey, {2.5f, 1.5f, 0});
     addBox(&grey, {2.5f, -1.5f, 0});
     MaterialPropertyBlock fade;
@@ -333,6 +342,11 @@ TEST_F(GlScene, LitProgramsKeepFogTextureAndFade) {
     const Color32 clear = capture(redFront);
     ASSERT_GT(clear.r, 60);
     EXPECT_LT(clear.b, 8);
+    // The front face under the default light: ambient plus the light by the face's angle to it.
+    const RenderEnvironment& e = env->environment;
+    const float facing = glm::dot(Vector3(0, 0, -1), -VectorMath::Normalized(Vector3(0.55f, -0.7f, 0.45f)));
+    EXPECT_NEAR(clear.r, 255 * std::min(1.0f, e.ambientLight.r + 1.0f * facing), 3);
+    EXPECT_NEAR(capture({0, 2.4f, -0.8f}).r, clear.r, 2) << "the box with bent normals is lit by them";
 
     Color32 tex = capture({-2.5f, 0, -0.8f});
     EXPECT_GT(tex.g, 60);

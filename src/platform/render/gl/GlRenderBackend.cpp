@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -120,7 +121,26 @@ struct GpuMesh {
     std::uint32_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    bool flatFaces = false; // each face's vertices share its own normal and one colour
 };
+
+// Whether lighting each face at its vertices gives what lighting its pixels does: the three
+// vertices of every face carry one colour and one normal, the face's own.
+bool FlatFaces(const std::vector<MeshVertex>& v, const std::vector<GLuint>& indices) {
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const MeshVertex &a = v[indices[t]], &b = v[indices[t + 1]], &c = v[indices[t + 2]];
+        if (std::memcmp(a.normal, b.normal, sizeof(a.normal)) || std::memcmp(a.normal, c.normal, sizeof(a.normal)) ||
+            std::memcmp(a.color, b.color, sizeof(a.color)) || std::memcmp(a.color, c.color, sizeof(a.color)))
+            return false;
+        const Vector3 pa(a.position[0], a.position[1], a.position[2]);
+        const Vector3 face = glm::cross(Vector3(b.position[0], b.position[1], b.position[2]) - pa,
+                                        Vector3(c.position[0], c.position[1], c.position[2]) - pa);
+        const float length = glm::length(face);
+        if (length < 1e-12f) continue; // no area, no pixels
+        if (std::fabs(glm::dot(face / length, Vector3(a.normal[0], a.normal[1], a.normal[2]))) < 0.999f) return false;
+    }
+    return true;
+}
 
 struct GpuTexture {
     std::weak_ptr<LifeBlock> life;
@@ -182,7 +202,7 @@ public:
 private:
     bool ContextAlive() const { return !contextAlive || *contextAlive; }
     Program* MeshProgram(int shaderId);
-    Program* LitProgram(const RenderView& view, const MeshBatch& b);
+    Program* LitProgram(const RenderView& view, const MeshBatch& b, const GpuMesh& mesh);
     static int FogModeIndex(const RenderEnvironment& e);
     void SetViewUniforms(const Program& p, const RenderView& view);
     GLuint Texture(const Texture2D* t);
@@ -198,9 +218,9 @@ private:
 
     Program lit, shadow, quad;
     Program uiQuad; // the quad program without fog, for the UI (the fog's branches cost every pixel)
-    // By fog mode × textured × fade (see LitProgram).
-    std::array<Program, 16> litVariants;
-    std::array<bool, 16> litVariantFailed{};
+    // By fog mode × vertex-lit × textured × fade (see LitProgram).
+    std::array<Program, 32> litVariants;
+    std::array<bool, 32> litVariantFailed{};
     std::vector<std::unique_ptr<Program>> custom; // by shader id; null entry: not built yet
     std::vector<bool> customFailed;
     unsigned shaderGeneration = 0;
@@ -327,8 +347,9 @@ Program* GlRenderBackend::MeshProgram(int shaderId) {
 }
 
 // The lit program for one batch: the fog mode of the view compiled in, the texture and the
-// fade only when the batch uses them. Built on first use; the full program if one won't build.
-Program* GlRenderBackend::LitProgram(const RenderView& view, const MeshBatch& b) {
+// fade only when the batch uses them, lighting per face at the vertices for a plain mesh of
+// flat faces. Built on first use; the full program if one won't build.
+Program* GlRenderBackend::LitProgram(const RenderView& view, const MeshBatch& b, const GpuMesh& mesh) {
     const int mainTex = Shader::MainTexId();
     const Texture2D* t = b.block ? b.block->GetTexture(mainTex) : nullptr;
     if (!t && b.material) t = b.material->properties.GetTexture(mainTex);
@@ -337,7 +358,8 @@ Program* GlRenderBackend::LitProgram(const RenderView& view, const MeshBatch& b)
     for (std::uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount && !fade; ++i)
         fade = view.instances[i].params0.y > 0.0f;
     const int fog = FogModeIndex(view.lighting.environment);
-    const size_t key = static_cast<size_t>(fog * 4 + (textured ? 2 : 0) + (fade ? 1 : 0));
+    const bool vertexLit = !textured && !fade && mesh.flatFaces;
+    const size_t key = static_cast<size_t>(fog * 8 + (vertexLit ? 4 : 0) + (textured ? 2 : 0) + (fade ? 1 : 0));
     if (litVariantFailed[key]) return &lit;
     Program& p = litVariants[key];
     if (!p.id) {
@@ -345,7 +367,8 @@ Program* GlRenderBackend::LitProgram(const RenderView& view, const MeshBatch& b)
         std::string defines = "#define FOG_MODE " + std::to_string(fog) + ".0\n";
         if (textured) defines += "#define LIT_TEXTURED\n";
         if (fade) defines += "#define LIT_FADE\n";
-        if (!p.Build(Join({VERSION, MESH_VERTEX_PRELUDE, LIT_VERTEX}),
+        if (vertexLit) defines += "#define LIT_VERTEX_LIGHTING\n";
+        if (!p.Build(Join({VERSION, defines.c_str(), MESH_VERTEX_PRELUDE, LIT_VERTEX}),
                      Join({VERSION, defines.c_str(), FRAGMENT_PRELUDE, LIT_FRAGMENT}), "Lit variant " + std::to_string(key))) {
             Log::Error("Shader Lit: variant " + std::to_string(key) + " not usable, drawing with the full program");
             litVariantFailed[key] = true;
@@ -464,6 +487,7 @@ GpuMesh* GlRenderBackend::Mesh(const Engine::Mesh* mesh) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
                      indices.data(), GL_STATIC_DRAW);
         g.indexCount = static_cast<GLsizei>(indices.size());
+        g.flatFaces = FlatFaces(data, indices);
         g.version = mesh->Version();
     }
     return &g;
@@ -601,7 +625,9 @@ void GlRenderBackend::DrawMeshes(const RenderView& view) {
 
     const Program* current = nullptr;
     for (const MeshBatch& b : view.batches) {
-        Program* p = b.shaderId == ShaderLibrary::LIT ? LitProgram(view, b) : MeshProgram(b.shaderId);
+        GpuMesh* g = Mesh(b.mesh);
+        if (g->indexCount == 0) continue;
+        Program* p = b.shaderId == ShaderLibrary::LIT ? LitProgram(view, b, *g) : MeshProgram(b.shaderId);
         if (p != current) {
             glUseProgram(p->id);
             SetViewUniforms(*p, view);
@@ -616,8 +642,6 @@ void GlRenderBackend::DrawMeshes(const RenderView& view) {
             glUniform1i(p->samplers[s], static_cast<GLint>(s));
         }
         glActiveTexture(GL_TEXTURE0);
-        GpuMesh* g = Mesh(b.mesh);
-        if (g->indexCount == 0) continue;
         glBindVertexArray(g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.id);
         const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(MeshInstance);

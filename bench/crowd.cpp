@@ -15,6 +15,7 @@
 #include "platform/render/Model.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture2D.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/window/Window.h"
 #include "program/EngineTypes.h"
@@ -36,7 +37,13 @@ AssetDatabase& Content() {
         Program::RegisterEngineTypes();
         RegisterGameTypes();
         RegisterCrowdShaders();
-        return std::make_unique<AssetDatabase>(SCRAPWOOD_CONTENT_DIR);
+        auto db = std::make_unique<AssetDatabase>(SCRAPWOOD_CONTENT_DIR);
+        // As the game does: textures read their files when loaded (else they are empty and the
+        // crowd draws from white stand-ins, not its bake).
+        db->assetLoaded.Add([](Asset& asset) {
+            if (auto* texture = dynamic_cast<Texture2D*>(&asset)) texture->LoadFile(SCRAPWOOD_CONTENT_DIR);
+        });
+        return db;
     }();
     return *db;
 }
@@ -145,6 +152,11 @@ void BM_HordeGlFrame(benchmark::State& state) {
             window.SwapBuffers();
         }
         const RenderStats& s = render.stats();
+        // SCRAPWOOD_BENCH_SHOT=prefix: one more frame, written as prefix-crowd.png / -plain.png.
+        if (const char* shot = std::getenv("SCRAPWOOD_BENCH_SHOT")) {
+            road.world->StepFrames(1, 1.0 / 60, road.clock);
+            render.backend().Screenshot(std::string(shot) + (kind == Kind::Crowd ? "-crowd.png" : "-plain.png"));
+        }
         state.counters["instances"] = s.instances;
         state.counters["drawCalls"] = s.drawCalls;
         state.SetLabel(kind == Kind::Crowd ? "crowd zombies" : "baseline: plain instanced figures");

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int CHASE_STEPS = 1500; // 30 s of play
+
 struct Horde {
     Engine::FakeClock clock;
     std::unique_ptr<Engine::World> world;
@@ -94,6 +96,8 @@ void BM_AgentsReplanFar(benchmark::State& state) {
 
 // Arguments: agents, obstacle avoidance (0 none … 4 high quality), crowd settings (0 the
 // baseline: plan every call, full steering for all; 1 the chaser settings), side by side.
+// A fixed count of steps, so that every run times the same stretch of the chase: the horde
+// closing in over the first seconds, then pressing round the player.
 BENCHMARK(BM_AgentsChasePlayer)
     ->Args({500, 4, 0})
     ->Args({500, 4, 1})
@@ -101,6 +105,11 @@ BENCHMARK(BM_AgentsChasePlayer)
     ->Args({500, 2, 1})
     ->Args({500, 0, 0})
     ->Args({500, 0, 1})
+    ->Iterations(CHASE_STEPS)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AgentsReplanFar)->Args({500, 2, 0})->Args({500, 2, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AgentsReplanFar)
+    ->Args({500, 2, 0})
+    ->Args({500, 2, 1})
+    ->Iterations(CHASE_STEPS / 2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

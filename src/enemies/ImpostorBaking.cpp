@@ -12,28 +12,31 @@ namespace Framework::ImpostorBaking {
 namespace {
 constexpr float TAU = 6.28318530718f;
 constexpr int MAX_ATLAS = 16384;
-} // namespace
+constexpr float MIN_EXTENT = 1e-3f; // model units: a cell never collapses to nothing
 
-Engine::Vector2 OctEncode(const Engine::Vector3& n) {
-    const float l1 = std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z);
-    if (l1 <= 0.0f) return {0, 0};
-    Engine::Vector2 p(n.x / l1, n.y / l1);
-    if (n.z < 0.0f) {
-        const Engine::Vector2 folded((1.0f - std::fabs(p.y)) * (p.x >= 0.0f ? 1.0f : -1.0f),
-                                     (1.0f - std::fabs(p.x)) * (p.y >= 0.0f ? 1.0f : -1.0f));
-        p = folded;
-    }
-    return p;
+// Widens [lo, hi] by a texel of the `texels` the cell has across it, so the edge pixels of the
+// drawn quad still find the figure's outermost texels.
+void AddMargin(float& lo, float& hi, int texels) {
+    const float extent = std::max(hi - lo, MIN_EXTENT);
+    const float margin = extent / static_cast<float>(std::max(texels - 2, 1));
+    lo -= margin;
+    hi = lo + extent + 2.0f * margin;
 }
 
-Engine::Vector3 Project(const Engine::Vector3& p, int direction, const Settings& s) {
-    const float yaw = TAU * static_cast<float>(direction) / static_cast<float>(std::max(s.directions, 1));
-    const Engine::Vector3 right(std::cos(yaw), 0.0f, -std::sin(yaw));
-    const Engine::Vector3 toViewer(std::sin(yaw), 0.0f, std::cos(yaw));
-    // The quad faces view 0 turned half a turn, so its texture's u runs against the viewer's right.
-    const float u = (s.width * 0.5f - glm::dot(p, right)) / s.width;
-    const float v = p.y / s.height;
-    return {u * static_cast<float>(s.cellWidth), v * static_cast<float>(s.cellHeight), glm::dot(p, toViewer)};
+// The viewer's right and the direction towards the viewer of view `direction`, in model space.
+struct Axes {
+    Engine::Vector3 right, toViewer;
+    Axes(int direction, const Settings& s) {
+        const float yaw = TAU * static_cast<float>(direction) / static_cast<float>(std::max(s.directions, 1));
+        right = {std::cos(yaw), 0.0f, -std::sin(yaw)};
+        toViewer = {std::sin(yaw), 0.0f, std::cos(yaw)};
+    }
+};
+} // namespace
+
+Engine::Vector3 ViewFrame(const Engine::Vector3& p, int direction, const Settings& s) {
+    const Axes a(direction, s);
+    return {glm::dot(p, a.right), p.y, glm::dot(p, a.toViewer)};
 }
 
 bool Bake(const AnimationBaking::BakedTextureSet& set, const Engine::Mesh& mesh, const Settings& s, Atlas& out,
@@ -52,10 +55,13 @@ bool Bake(const AnimationBaking::BakedTextureSet& set, const Engine::Mesh& mesh,
     }
     out.cells = std::make_unique<Engine::Texture2D>(w, h, Engine::TextureFormat::RGBAHalf);
     out.colors = std::make_unique<Engine::Texture2D>(w, h, Engine::TextureFormat::RGBA32);
+    out.bounds = std::make_unique<Engine::Texture2D>(s.directions, rows, Engine::TextureFormat::RGBAHalf);
     out.cells->SetName(set.name + ".impostorAtlas");
     out.colors->SetName(set.name + ".impostorColor");
+    out.bounds->SetName(set.name + ".impostorBounds");
     out.cells->filterLinear = false;
     out.colors->filterLinear = false;
+    out.bounds->filterLinear = false;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) out.cells->SetPixelValue(x, y, {-1, -1, 0, 0});
 
@@ -66,11 +72,27 @@ bool Bake(const AnimationBaking::BakedTextureSet& set, const Engine::Mesh& mesh,
         const VertInfo* pose = set.records.data() + static_cast<size_t>(row) * static_cast<size_t>(v);
         for (int d = 0; d < s.directions; ++d) {
             std::fill(depth.begin(), depth.end(), -1e30f);
+            // The silhouette's rectangle seen from this view, which the cell spans.
+            Engine::Vector2 lo(1e30f), hi(-1e30f);
+            for (int i = 0; i < v; ++i) {
+                const Engine::Vector3 f = ViewFrame(pose[i].position, d, s);
+                lo = glm::min(lo, Engine::Vector2(f));
+                hi = glm::max(hi, Engine::Vector2(f));
+            }
+            AddMargin(lo.x, hi.x, s.cellWidth);
+            AddMargin(lo.y, hi.y, s.cellHeight);
+            out.bounds->SetPixelValue(d, row, {lo.x, lo.y, hi.x, hi.y});
+            const Axes axes(d, s);
+            auto toCell = [&](const Engine::Vector3& p) {
+                const Engine::Vector3 f = ViewFrame(p, d, s);
+                return Engine::Vector3((hi.x - f.x) / (hi.x - lo.x) * static_cast<float>(s.cellWidth),
+                                       (f.y - lo.y) / (hi.y - lo.y) * static_cast<float>(s.cellHeight), f.z);
+            };
             for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
                 const int idx[3] = {mesh.triangles[t], mesh.triangles[t + 1], mesh.triangles[t + 2]};
                 if (idx[0] >= v || idx[1] >= v || idx[2] >= v || idx[0] < 0 || idx[1] < 0 || idx[2] < 0) continue;
                 Engine::Vector3 q[3];
-                for (int k = 0; k < 3; ++k) q[k] = Project(pose[idx[k]].position, d, s);
+                for (int k = 0; k < 3; ++k) q[k] = toCell(pose[idx[k]].position);
                 const float area = (q[1].x - q[0].x) * (q[2].y - q[0].y) - (q[2].x - q[0].x) * (q[1].y - q[0].y);
                 if (std::fabs(area) < 1e-9f) continue;
                 const int x0 = std::max(0, static_cast<int>(std::floor(std::min({q[0].x, q[1].x, q[2].x}))));
@@ -88,15 +110,15 @@ bool Bake(const AnimationBaking::BakedTextureSet& set, const Engine::Mesh& mesh,
                         float& best = depth[static_cast<size_t>(py) * static_cast<size_t>(s.cellWidth) + static_cast<size_t>(px)];
                         if (z <= best) continue;
                         best = z;
-                        const Engine::Vector3 n = glm::normalize(b0 * pose[idx[0]].normal + b1 * pose[idx[1]].normal +
-                                                                 b2 * pose[idx[2]].normal);
-                        const Engine::Vector2 oct = OctEncode(n);
+                        Engine::Vector3 n = glm::normalize(b0 * pose[idx[0]].normal + b1 * pose[idx[1]].normal +
+                                                           b2 * pose[idx[2]].normal);
+                        if (glm::dot(n, axes.toViewer) < 0.0f) n = -n;
                         Engine::Vector2 uv(0.5f);
                         if (hasUv) uv = b0 * mesh.uv[idx[0]] + b1 * mesh.uv[idx[1]] + b2 * mesh.uv[idx[2]];
                         Engine::Color c = Engine::Colors::White;
                         if (hasColor) c = mesh.colors[idx[0]] * b0 + mesh.colors[idx[1]] * b1 + mesh.colors[idx[2]] * b2;
                         const int tx = d * s.cellWidth + px, ty = row * s.cellHeight + py;
-                        out.cells->SetPixelValue(tx, ty, {uv.x, uv.y, oct.x, oct.y});
+                        out.cells->SetPixelValue(tx, ty, {uv.x, uv.y, glm::dot(n, axes.right), n.y});
                         out.colors->SetPixelValue(tx, ty, {c.r, c.g, c.b, 1.0f});
                     }
             }
@@ -104,6 +126,7 @@ bool Bake(const AnimationBaking::BakedTextureSet& set, const Engine::Mesh& mesh,
     }
     out.cells->Apply();
     out.colors->Apply();
+    out.bounds->Apply();
     return true;
 }
 

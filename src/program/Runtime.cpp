@@ -6,8 +6,8 @@
 #include "platform/content/detail/AssetStore.h"
 #include "platform/core/Core.h"
 #include "platform/core/FrameStats.h"
-#include "platform/heapcount/HeapCount.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/heapcount/HeapCount.h"
 #include "platform/inject/SceneContainers.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
@@ -25,6 +25,7 @@
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/ProceduralSprite.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/web/MainThreadDispatcher.h"
@@ -89,7 +90,10 @@ struct Runtime::Impl {
 Runtime::Runtime(Options options) : impl(std::make_unique<Impl>()) { impl->options = std::move(options); }
 
 Runtime::~Runtime() {
-    if (impl->world) impl->world->Shutdown();
+    if (impl->world) {
+        impl->world->Shutdown();
+        impl->world->frameStats = nullptr; // the stats go before the world
+    }
 }
 
 bool Runtime::Start() { return impl->Start(); }
@@ -99,6 +103,13 @@ void Runtime::ObserveFrames(std::function<void(Engine::World&, double)> observer
 }
 
 bool Runtime::Impl::Start() {
+    if (options.stats) {
+        stats = std::make_unique<Engine::FrameStats>(programStart);
+        stats->MarkStartup("to main");
+    }
+    auto mark = [this](const char* step) {
+        if (stats) stats->MarkStartup(step);
+    };
     dataDir = ResolveDataDir(options);
     contentDir = options.contentDir.empty() ? SCRAPWOOD_DEFAULT_CONTENT_DIR : options.contentDir;
     std::error_code ec;
@@ -114,10 +125,14 @@ bool Runtime::Impl::Start() {
     if (!Engine::Log::OpenFile(dataDir + "/logs/player.log", &logError))
         std::fprintf(stderr, "scrapwood: can't open the log file %s/logs/player.log: %s; logging to the terminal only\n",
                      dataDir.c_str(), logError.c_str());
-    // Icons and panels are painted on the first start only.
+    // Icons and panels are painted, glyphs rasterised and the driver's shader variants compiled
+    // on the first start only.
     Engine::ProceduralSprite::SetCacheFolder(dataDir + "/cache/sprites");
+    Engine::Font::SetCacheFolder(dataDir + "/cache/glyphs");
+    if (!options.headless) Engine::UseDriverShaderCache(dataDir + "/cache/shaders");
     RegisterEngineTypes();
     RegisterGameTypes();
+    mark("data folder, log and types");
 
     // The whole content is checked by the build's tests and by --validate-content, not on every
     // start (it cost a tenth of a second); a broken file the game loads is reported where it is
@@ -139,6 +154,7 @@ bool Runtime::Impl::Start() {
     world->application.isHeadless = options.headless;
     world->screen.width = options.windowWidth;
     world->screen.height = options.windowHeight;
+    world->frameStats = stats.get();
 
     database = std::make_unique<Engine::AssetDatabase>(contentDir);
     database->assetLoaded.Add([root = contentDir](Engine::Asset& asset) {
@@ -146,8 +162,10 @@ bool Runtime::Impl::Start() {
     });
     if (!Engine::InstallContent(*world, *database)) return Fail("can't read the build list of " + contentDir);
 
+    mark("content");
     InstallModules();
     if (!options.quality.empty() && !RememberQualityChoice()) return false;
+    mark("modules");
     if (!options.headless && !OpenWindow()) return false;
 
     auto& input = Engine::Input::Of(*world);
@@ -164,6 +182,7 @@ bool Runtime::Impl::Start() {
     }
 
     if (!StartGame(*world, options)) return false;
+    mark("game");
 
     int index = 0;
     if (!options.scene.empty()) {
@@ -180,6 +199,7 @@ bool Runtime::Impl::Start() {
         if (index < 0) return Fail("unknown scene " + options.scene + " (not in " + contentDir + "/build.json)");
     }
     if (!world->scenes.LoadScene(index)) return Fail("can't load the first scene");
+    mark("first scene");
     if (database->Store().ReportedCount() > 0)
         return Fail("the content has errors (named above); --validate-content checks every file");
     return true;
@@ -234,6 +254,7 @@ bool Runtime::Impl::OpenWindow() {
     wo.fullscreen = options.fullscreen;
     if (!window->Open(wo, *world)) return Fail("can't open a window with an OpenGL 3.3 context (see the log above)");
     world->Module<Engine::RenderModule>().SetBackend(Engine::CreateGlRenderBackend(window->contextAlive()));
+    if (stats) stats->MarkStartup("renderer");
     return true;
 }
 
@@ -242,10 +263,8 @@ int Runtime::Impl::Run() {
     auto& input = Engine::Input::Of(w);
     auto& render = w.Module<Engine::RenderModule>();
     Engine::EventHandle sceneHandle = 0;
-    if (options.stats) {
-        stats = std::make_unique<Engine::FrameStats>(programStart);
+    if (stats) {
         if (Engine::HeapAllocationsCounted()) stats->SetAllocationCounter(&Engine::HeapAllocationCount);
-        w.frameStats = stats.get();
         sceneHandle = w.scenes.activeSceneChanged.Add(
             [this](const Engine::SceneInfo&, const Engine::SceneInfo&) { stats->SceneChanged(); });
     }

@@ -7,6 +7,9 @@
 #include "app/WeaponConfig.h"
 #include "gameplay/ResourceBehaviour.h"
 #include "platform/content/ContentValidator.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 using namespace Framework;
 
@@ -95,6 +98,80 @@ TEST_F(RepositoryDatabase, TheFirstUpgradeIsAffordableFromTheCampAreaAlone) {
     // Every level from 1 to 4 has something to break.
     for (int level = 1; level <= 4; ++level)
         EXPECT_FALSE(db->GetDestructiblesForLevel(level).empty()) << level;
+}
+
+// The on-foot map's solid shapes, copied into a world of their own: a player walking straight at
+// each edge for a minute stays on the ground, inside the map (he used to walk off the east edge
+// and fall for ever).
+TEST_F(RepositoryDatabase, ThePlayerCannotWalkOffAnyEdgeOfTheMap) {
+    std::vector<std::unique_ptr<Engine::GameObject>> roots;
+    std::string name = "Camp";
+    ASSERT_TRUE(assets->BuildScene(name, roots));
+
+    Engine::FakeClock clock;
+    Engine::World world(Engine::WorldOptions{&clock, &clock});
+    world.Module<Engine::Physics>();
+    auto place = [&](const Engine::Collider& from) {
+        Engine::GameObject* go = world.CreateGameObject(from.GetName());
+        go->layer = from.gameObject()->layer;
+        go->transform->SetPosition(from.transform()->position());
+        go->transform->SetRotation(from.transform()->rotation());
+        go->transform->SetLocalScale(from.transform()->lossyScale());
+        go->SetActive(false); // fields first, then the shape joins the world
+        return go;
+    };
+    int solids = 0;
+    for (auto& root : roots) {
+        for (auto* box : root->GetComponentsInChildren<Engine::BoxCollider>(false)) {
+            if (box->isTrigger) continue;
+            Engine::GameObject* go = place(*box);
+            auto* copy = go->AddComponent<Engine::BoxCollider>();
+            copy->center = box->center;
+            copy->size = box->size;
+            go->SetActive(true);
+            ++solids;
+        }
+        for (auto* sphere : root->GetComponentsInChildren<Engine::SphereCollider>(false)) {
+            if (sphere->isTrigger) continue;
+            Engine::GameObject* go = place(*sphere);
+            auto* copy = go->AddComponent<Engine::SphereCollider>();
+            copy->center = sphere->center;
+            copy->radius = sphere->radius;
+            go->SetActive(true);
+            ++solids;
+        }
+    }
+    ASSERT_GT(solids, 10);
+
+    struct Heading {
+        const char* edge;
+        Engine::Vector3 start, velocity;
+    };
+    // Starts clear of the buildings, each walk at twice the player's speed.
+    const Heading headings[] = {{"east", {20, 0.05f, -20}, {10, 0, 0}},
+                                {"west", {-20, 0.05f, -20}, {-10, 0, 0}},
+                                {"south", {-20, 0.05f, -20}, {0, 0, -10}},
+                                {"north", {-38, 0.05f, 20}, {0, 0, 10}}};
+    for (const Heading& h : headings) {
+        Engine::GameObject* player = world.CreateGameObject("Player");
+        player->layer = 8;
+        player->transform->SetPosition(h.start);
+        player->SetActive(false);
+        auto* cc = player->AddComponent<Engine::CharacterController>();
+        cc->center = {0, 1, 0};
+        cc->radius = 0.35f;
+        cc->height = 1.8f;
+        player->SetActive(true);
+        for (int i = 0; i < 60 * 50; ++i) {
+            world.StepFrames(1, 0.02, clock);
+            cc->SimpleMove(h.velocity);
+        }
+        Engine::Vector3 at = player->transform->position();
+        EXPECT_GT(at.y, -0.5f) << h.edge << ": fell off the map";
+        EXPECT_LE(std::max(std::abs(at.x), std::abs(at.z)), 45.0f) << h.edge;
+        Engine::Object::Destroy(player);
+        world.StepFrames(1, 0.02, clock);
+    }
 }
 
 } // namespace

@@ -285,20 +285,6 @@ TEST_F(ContentZombie, PlacedZombiesAreCompleteAndCalmNearTheStart) {
 
 namespace {
 
-TEST(Impostor, OctahedralNormalsRoundTripAsTheShaderDecodesThem) {
-    for (Vector3 n : {Vector3(0, 0, 1), Vector3(0, 0, -1), Vector3(1, 0, 0), Vector3(0.3f, -0.8f, -0.52f), Vector3(-0.6f, 0.6f, 0.53f)}) {
-        n = glm::normalize(n);
-        const Vector2 e = ImpostorBaking::OctEncode(n);
-        Vector3 d(e.x, e.y, 1.0f - std::fabs(e.x) - std::fabs(e.y));
-        if (d.z < 0.0f) {
-            const Vector2 xy((1.0f - std::fabs(d.y)) * (d.x >= 0 ? 1.0f : -1.0f), (1.0f - std::fabs(d.x)) * (d.y >= 0 ? 1.0f : -1.0f));
-            d.x = xy.x;
-            d.y = xy.y;
-        }
-        EXPECT_NEAR(glm::distance(glm::normalize(d), n), 0.0f, 1e-5f);
-    }
-}
-
 TEST_F(SmallRig, ImpostorCellsHoldTheFigureSeenFromEachDirectionAndNothingAroundIt) {
     // A box on the small rig's mesh instead: front face towards +Z, 1 × 1 × 0.2, coloured.
     {
@@ -322,28 +308,36 @@ TEST_F(SmallRig, ImpostorCellsHoldTheFigureSeenFromEachDirectionAndNothingAround
     s.directions = 4;
     s.cellWidth = 20;
     s.cellHeight = 20;
-    s.width = 2.0f;
-    s.height = 2.0f;
     ImpostorBaking::Atlas atlas;
     std::string error;
     ASSERT_TRUE(ImpostorBaking::Bake(baker->result, mesh, s, atlas, error)) << error;
     EXPECT_EQ(atlas.cells->width(), 80);
     EXPECT_EQ(atlas.cells->height(), 16 * 20);
-    // View 0, row 0: the box spans x 0..1, y 0..1; the quad's u runs against the viewer's right,
-    // so it covers u in [0, 0.5] (texels 0..9) and v in [0, 0.5] (texels 0..9).
+    ASSERT_EQ(atlas.bounds->width(), 4);
+    ASSERT_EQ(atlas.bounds->height(), 16);
+    // Each cell spans the silhouette from its view and a texel more (1/18 of it on each side):
+    // view 0 sees the box's 1 × 1 front, view 1 its 0.2 wide side (right is −Z there).
+    const float m = 1.0f / 18.0f;
+    EXPECT_NEAR(glm::distance(atlas.bounds->GetPixelValue(0, 0), Vector4(-m, -m, 1 + m, 1 + m)), 0.0f, 2e-3f);
+    EXPECT_NEAR(glm::distance(atlas.bounds->GetPixelValue(1, 0), Vector4(-0.1f - 0.2f * m, -m, 0.1f + 0.2f * m, 1 + m)),
+                0.0f, 2e-3f);
+    // View 0, row 0: the figure fills the cell but for its margin texels; the normal faces the
+    // viewer (nothing along right or up).
     const Vector4 inside = atlas.cells->GetPixelValue(4, 4);
     EXPECT_GE(inside.x, 0.0f);
-    EXPECT_NEAR(glm::distance(Vector3(ImpostorBaking::OctEncode({0, 0, 1}), 0), Vector3(inside.z, inside.w, 0)), 0.0f, 1e-2f);
-    EXPECT_EQ(atlas.cells->GetPixelValue(15, 4).x, -1.0f); // beside the figure
-    EXPECT_EQ(atlas.cells->GetPixelValue(4, 15).x, -1.0f); // above it
+    EXPECT_NEAR(glm::length(Vector2(inside.z, inside.w)), 0.0f, 1e-2f);
+    EXPECT_EQ(atlas.cells->GetPixelValue(0, 4).x, -1.0f);  // the margin beside the figure
+    EXPECT_EQ(atlas.cells->GetPixelValue(4, 19).x, -1.0f); // and above it
     const Vector4 c = atlas.colors->GetPixelValue(4, 4);
     EXPECT_NEAR(c.y, 0.6f, 0.01f);
-    // View 2 looks from behind: the box shows on the other half, its back face.
+    // View 2 looks from behind at the back face, which faces that viewer too.
     const Vector4 behind = atlas.cells->GetPixelValue(2 * 20 + 14, 4);
     EXPECT_GE(behind.x, 0.0f);
-    EXPECT_NEAR(glm::distance(Vector3(ImpostorBaking::OctEncode({0, 0, -1}), 0), Vector3(behind.z, behind.w, 0)), 0.0f, 1e-2f);
-    // Row 15 of the sinking clip: the box has gone down 0.75, mostly below the quad's bottom.
-    EXPECT_EQ(atlas.cells->GetPixelValue(4, 15 * 20 + 4).x, -1.0f);
+    EXPECT_NEAR(glm::length(Vector2(behind.z, behind.w)), 0.0f, 1e-2f);
+    // Row 15 of the sinking clip: the box has gone down 0.75 and the cell has gone with it, so
+    // nothing of it is cut off.
+    EXPECT_NEAR(atlas.bounds->GetPixelValue(0, 15).y, -0.75f - m, 0.02f);
+    EXPECT_GE(atlas.cells->GetPixelValue(4, 15 * 20 + 4).x, 0.0f);
     // A mesh that is not the baked one is refused.
     const std::unique_ptr<Mesh> other = CreatePrimitiveMesh(PrimitiveShape::Quad);
     EXPECT_FALSE(ImpostorBaking::Bake(baker->result, *other, s, atlas, error));

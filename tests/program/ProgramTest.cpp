@@ -6,15 +6,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -25,12 +26,13 @@ struct RunResult {
     std::string output; // stdout and stderr
 };
 
-RunResult RunProgram(const std::string& args) {
+// `prefix` goes before the binary (an `env ...` that changes its environment).
+RunResult RunProgram(const std::string& args, const std::string& prefix = "") {
     fs::path out = fs::path(::testing::TempDir()) / ("scrapwood_run_" + std::to_string(::getpid()) + ".txt");
     // The GL driver leaks a few bytes at exit from a library it has already unloaded, which a
     // sanitizer build can't suppress by name: leak checks stay with the unit tests.
-    std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 " + std::string(SCRAPWOOD_BINARY) + " " + args + " >" + out.string() + " 2>&1";
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + prefix + std::string(SCRAPWOOD_BINARY) + " " + args + " >" +
+                      out.string() + " 2>&1";
     int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -185,6 +187,81 @@ TEST(Program, ContentSyntaxErrorNamesFileLineAndColumn) {
     RunResult r = RunProgram(common + FreshDir("program_bad_data").string());
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("QualitySettings.asset.json:1:"), std::string::npos) << r.output;
+}
+
+std::vector<unsigned char> Pixels(const fs::path& png) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 3);
+    if (!px) return {};
+    std::vector<unsigned char> out(px, px + static_cast<size_t>(w) * h * 3);
+    stbi_image_free(px);
+    return out;
+}
+
+std::vector<fs::path> FilesUnder(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file()) files.push_back(it->path());
+    return files;
+}
+
+// The driver's compiled shaders are kept where the driver keeps them for the user when it can
+// write there, else in the data folder's cache; damaged entries are compiled again and the frame
+// is the same. A cache the environment names wins.
+TEST(Program, TheDriversShaderCacheFallsBackToTheDataFolderAndADamagedOneOnlyRecompiles) {
+    fs::path dir = FreshDir("program_shader_cache");
+    fs::path data = dir / "data";
+    std::ofstream(dir / "no-cache") << "a file where the user's cache folder goes: the driver can't keep one there";
+    const std::string env = "env -u MESA_SHADER_CACHE_DIR -u MESA_SHADER_CACHE_DISABLE -u MESA_GLSL_CACHE_DIR "
+                            "-u MESA_GLSL_CACHE_DISABLE XDG_CACHE_HOME=" +
+                            (dir / "no-cache" / "cache").string() + " ";
+    auto run = [&](const std::string& extra, const fs::path& shot) {
+        return RunProgram("--stats --frames 4 --fixed-dt 0.016667 --screenshot " + shot.string() + " --data-dir " +
+                              data.string(),
+                          env + extra + " ");
+    };
+    RunResult first = run("", dir / "first.png");
+    if (first.status != 0 && first.output.find("OpenGL 3.3") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 3.3 context on this machine: " << first.output;
+    ASSERT_EQ(first.status, 0) << first.output;
+    std::vector<fs::path> entries = FilesUnder(data / "cache" / "shaders");
+    if (entries.empty() && first.output.find("llvmpipe") == std::string::npos)
+        GTEST_SKIP() << "this GL driver keeps no disk cache of its shaders";
+    ASSERT_FALSE(entries.empty()) << "the driver's cache went elsewhere";
+
+    // A torn write and a scribbled entry: the driver checks its entries and compiles these again.
+    int n = 0;
+    for (const fs::path& entry : entries) {
+        if (entry.filename() == "index") continue;
+        std::error_code ec;
+        if (n++ % 2 == 0)
+            fs::resize_file(entry, fs::file_size(entry, ec) / 2, ec);
+        else
+            std::ofstream(entry, std::ios::binary | std::ios::in | std::ios::out) << std::string(64, '\x5a');
+    }
+    RunResult damaged = run("", dir / "damaged.png");
+    ASSERT_EQ(damaged.status, 0) << damaged.output;
+    std::vector<unsigned char> a = Pixels(dir / "first.png"), b = Pixels(dir / "damaged.png");
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "the frame drawn from a damaged cache differs";
+
+    fs::path own = dir / "own-cache";
+    RunResult named = run("MESA_SHADER_CACHE_DIR=" + own.string(), dir / "named.png");
+    ASSERT_EQ(named.status, 0) << named.output;
+    EXPECT_FALSE(FilesUnder(own).empty()) << "the environment's cache folder is used";
+
+    // A user's cache folder the driver can write: its cache stays there, shared by every data folder.
+    fs::path userCache = dir / "user-cache";
+    fs::path freshData = dir / "data2";
+    RunResult shared = RunProgram(
+        "--frames 4 --fixed-dt 0.016667 --screenshot " + (dir / "shared.png").string() + " --data-dir " +
+            freshData.string(),
+        "env -u MESA_SHADER_CACHE_DIR -u MESA_SHADER_CACHE_DISABLE XDG_CACHE_HOME=" + userCache.string() + " ");
+    ASSERT_EQ(shared.status, 0) << shared.output;
+    EXPECT_FALSE(FilesUnder(userCache).empty()) << "the driver's own cache folder is used";
+    EXPECT_TRUE(FilesUnder(freshData / "cache" / "shaders").empty());
 }
 
 TEST(Program, DemoSceneScreenshotShowsModelsTextAndButton) {

@@ -93,20 +93,20 @@ bool BakePrefab(const BakeRequest& request, std::string& error) {
     const std::pair<const char*, const Engine::Texture2D*> textures[] = {
         {"PosTex", set.positions.get()}, {"NormTex", set.normals.get()},
         {"TanTex", set.tangents.get()}, {"ClipTable", set.clipTable.get()},
-        {"ImpostorAtlas", atlas.cells.get()}, {"ImpostorColor", atlas.colors.get()}};
+        {"ImpostorAtlas", atlas.cells.get()}, {"ImpostorColor", atlas.colors.get()},
+        {"ImpostorBounds", atlas.bounds.get()}};
     for (const auto& [key, texture] : textures) {
         const std::string file = texturesName + "/" + texture->GetName() + ".ktx";
         if (!Engine::WriteKtx((fs::path(request.contentDir) / file).string(), *texture, error)) return false;
         assets[key] = {{"type", "Texture2D"}, {"fields", {{"file", file}, {"filterLinear", false}}}};
     }
+    // A unit quad facing view 0: the shader takes only its texture coordinates and winding and
+    // spans it over each cell's bounds.
     assets["ImpostorQuad"] = {
         {"type", "Model"},
         {"fields",
          {{"parts",
-           {{{"shape", "Quad"},
-             {"position", {0.0f, impostor.height * 0.5f, 0.0f}},
-             {"rotation", {0.0f, 180.0f, 0.0f}},
-             {"scale", {impostor.width, impostor.height, 1.0f}}}}}}}};
+           {{{"shape", "Quad"}, {"position", {0.0f, 0.5f, 0.0f}}, {"rotation", {0.0f, 180.0f, 0.0f}}}}}}}};
     for (std::size_t k = 0; k < set.clips.size(); ++k) {
         const Framework::AnimationBaking::BakedClip& clip = set.clips[k];
         Framework::BakedAnimationInfo info;

@@ -23,7 +23,15 @@ const char* FramePhaseStatName(FramePhaseStat phase) {
 }
 
 FrameStats::FrameStats(Clock::time_point start, NowFunction nowFunction)
-    : programStart(start), now(nowFunction ? nowFunction : &Clock::now), histogram(BUCKETS, 0) {}
+    : programStart(start), now(nowFunction ? nowFunction : &Clock::now), lastStartupMark(start), histogram(BUCKETS, 0) {
+}
+
+void FrameStats::MarkStartup(const char* step) {
+    Clock::time_point t = now();
+    if (startupSteps < MAX_STARTUP_STEPS)
+        startupStep[startupSteps++] = StartupStep{step ? step : "?", Ms(t - lastStartupMark)};
+    lastStartupMark = t;
+}
 
 void FrameStats::BeginFrame() {
     frameStart = mark = now();
@@ -42,7 +50,14 @@ void FrameStats::EndFrame(int drawCalls) {
     std::uint64_t allocations = allocationCounter ? allocationCounter() - allocationsAtStart : 0;
     ++frameCount;
     double ms = Ms(t - frameStart);
-    if (frameCount == 1) startupMs = Ms(t - programStart);
+    if (frameCount == 1) {
+        startupMs = Ms(t - programStart);
+        firstFrameEnd = t;
+        std::copy(std::begin(framePhaseMs), std::end(framePhaseMs), std::begin(firstFramePhaseMs));
+    } else if (Ms(frameStart - firstFrameEnd) <= EARLY_SPAN_MS && ms > earlyMaxMs) {
+        earlyMaxMs = ms;
+        earlyMaxFrame = frameCount;
+    }
     anyMaxMs = std::max(anyMaxMs, ms);
     if (Steady()) {
         if (frameCount == settleUntil) steadyFrom = frameCount;
@@ -82,6 +97,11 @@ double FrameStats::PercentileMs(double percentile) const {
 double FrameStats::PhaseMs(FramePhaseStat phase) const {
     int i = static_cast<int>(phase);
     return steadyCount && i >= 0 && i < PHASES ? phaseTotalMs[i] / steadyCount : 0.0;
+}
+
+double FrameStats::FirstFramePhaseMs(FramePhaseStat phase) const {
+    int i = static_cast<int>(phase);
+    return frameCount && i >= 0 && i < PHASES ? firstFramePhaseMs[i] : 0.0;
 }
 
 double FrameStats::AllocationsPerSteadyFrame() const {
@@ -124,6 +144,23 @@ std::string FrameStats::Report(const std::string& title) const {
     add(line);
     std::snprintf(line, sizeof line, "start-up: first frame done %.1f ms after the program started", startupMs);
     add(line);
+    if (frameCount > 0) {
+        std::string steps = "start-up by step (ms):";
+        for (int i = 0; i < startupSteps; ++i) {
+            std::snprintf(line, sizeof line, "%s %s %.1f", i ? "," : "", startupStep[i].name, startupStep[i].ms);
+            steps += line;
+        }
+        steps += startupSteps ? "; first frame:" : " first frame:";
+        for (int p = 0; p < PHASES; ++p) {
+            std::snprintf(line, sizeof line, "%s %s %.1f", p ? "," : "",
+                          FramePhaseStatName(static_cast<FramePhaseStat>(p)), firstFramePhaseMs[p]);
+            steps += line;
+        }
+        add(steps.c_str());
+        std::snprintf(line, sizeof line, "slowest frame of the first %.0f s after the first frame: %.2f ms (frame %ld)",
+                      EARLY_SPAN_MS / 1000.0, earlyMaxMs, earlyMaxFrame);
+        add(line);
+    }
     std::snprintf(line, sizeof line,
                   "frame time (real clock, steady): p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms; slowest of all frames %.2f ms",
                   PercentileMs(50), PercentileMs(95), PercentileMs(99), steadyMaxMs, anyMaxMs);

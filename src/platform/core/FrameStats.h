@@ -6,6 +6,10 @@
 // Frames count as steady from SETTLE_FRAMES frames after the last scene change on (the start,
 // scene loads and the first layouts and glyphs lie behind them); percentiles, phase times,
 // allocations and draw calls are over steady frames, the slowest frame of all is given too.
+//
+// Start-up: MarkStartup names the step that just ended (content, window, renderer, ...); the
+// report lists the steps in order with the first frame's phases after them, and the slowest
+// frame of the first seconds after the first one (where a late shader or texture would show).
 #pragma once
 
 #include <chrono>
@@ -32,6 +36,8 @@ const char* FramePhaseStatName(FramePhaseStat phase);
 class FrameStats {
 public:
     static constexpr int SETTLE_FRAMES = 60;
+    static constexpr int MAX_STARTUP_STEPS = 16;
+    static constexpr double EARLY_SPAN_MS = 3000.0;
     using Clock = std::chrono::steady_clock;
     using AllocationCounter = std::uint64_t (*)();
     using NowFunction = Clock::time_point (*)(); // the time source (tests step their own)
@@ -40,6 +46,10 @@ public:
 
     // The heap counter to read each frame (HeapAllocationCount); without one no allocations are shown.
     void SetAllocationCounter(AllocationCounter counter) { allocationCounter = counter; }
+
+    // The start-up step that ends now (a string literal): the time since the previous mark, or
+    // the program's start, is put down to it. Steps past MAX_STARTUP_STEPS are dropped.
+    void MarkStartup(const char* step);
 
     void BeginFrame();
     // The time since the previous mark (the frame's start or the last phase) goes to `phase`.
@@ -56,6 +66,13 @@ public:
     double MaxSteadyMs() const { return steadyMaxMs; }
     double MaxAnyMs() const { return anyMaxMs; }
     double StartupMs() const { return startupMs; } // program start to the end of the first frame
+    int startupStepCount() const { return startupSteps; }
+    const char* StartupStepName(int i) const { return i >= 0 && i < startupSteps ? startupStep[i].name : ""; }
+    double StartupStepMs(int i) const { return i >= 0 && i < startupSteps ? startupStep[i].ms : 0.0; }
+    double FirstFramePhaseMs(FramePhaseStat phase) const;
+    // The slowest frame after the first one that began within EARLY_SPAN_MS of the first frame's end.
+    double MaxEarlyMs() const { return earlyMaxMs; }
+    long MaxEarlyFrame() const { return earlyMaxFrame; }
     double PhaseMs(FramePhaseStat phase) const;    // mean per steady frame
     bool countsAllocations() const { return allocationCounter != nullptr; }
     double AllocationsPerSteadyFrame() const;
@@ -88,6 +105,16 @@ private:
     long steadyFrom = 0;
     long steadyCount = 0;
     double startupMs = 0;
+    struct StartupStep {
+        const char* name;
+        double ms;
+    };
+    StartupStep startupStep[MAX_STARTUP_STEPS] = {};
+    int startupSteps = 0;
+    Clock::time_point lastStartupMark, firstFrameEnd;
+    double firstFramePhaseMs[static_cast<int>(FramePhaseStat::COUNT)] = {};
+    double earlyMaxMs = 0;
+    long earlyMaxFrame = 0;
     double framePhaseMs[static_cast<int>(FramePhaseStat::COUNT)] = {};
     double phaseTotalMs[static_cast<int>(FramePhaseStat::COUNT)] = {};
     std::vector<std::uint32_t> histogram;

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/navigation/NavCrowd.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshSettings.h"
@@ -13,13 +14,11 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace Engine {
 
@@ -29,6 +28,7 @@ constexpr int QUERY_NODES = 4096;
 // A new destination this close to the current one slides the path's end instead of planning again.
 constexpr float RETARGET_SLIDE = 1.5f;
 constexpr float ARRIVE_EPSILON = 0.01f;
+constexpr float FACING_COS = 0.99999f; // within a quarter degree of the way it walks
 
 const float* F(const Vector3& v) { return &v.x; }
 Vector3 V(const float* f) { return {f[0], f[1], f[2]}; }
@@ -38,7 +38,7 @@ struct NavMesh::Impl {
     NavMeshSettings settings;
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
-    dtCrowd* crowd = nullptr;
+    std::unique_ptr<NavCrowd> crowd;
     dtQueryFilter filter;
     int crowdCapacity = 0;
     int replansThisStep = 0;
@@ -49,32 +49,41 @@ struct NavMesh::Impl {
 
     ~Impl() { Free(); }
     void Free() {
-        dtFreeCrowd(crowd);
+        crowd.reset();
+        lastNearest = Nearest{};
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
-        crowd = nullptr;
         query = nullptr;
         mesh = nullptr;
         crowdCapacity = 0;
     }
+    // A horde asks for the point it chases many times a step: the last answer is kept.
+    struct Nearest {
+        Vector3 point{0}, halfExtents{-1}, found{0};
+        dtPolyRef ref = 0;
+    };
+    mutable Nearest lastNearest;
+
     bool FindNearest(const Vector3& p, const Vector3& halfExtents, dtPolyRef& ref, Vector3& out) const {
         if (!query) return false;
-        ref = 0;
-        float nearest[3];
-        if (dtStatusFailed(query->findNearestPoly(F(p), F(halfExtents), &filter, &ref, nearest)) || !ref) return false;
-        out = V(nearest);
-        return true;
+        if (p != lastNearest.point || halfExtents != lastNearest.halfExtents) {
+            float nearest[3];
+            dtPolyRef found = 0;
+            if (dtStatusFailed(query->findNearestPoly(F(p), F(halfExtents), &filter, &found, nearest))) found = 0;
+            lastNearest = Nearest{p, halfExtents, found ? V(nearest) : Vector3(0), found};
+        }
+        ref = lastNearest.ref;
+        out = lastNearest.found;
+        return ref != 0;
     }
     bool MakeCrowd(int capacity) {
-        dtFreeCrowd(crowd);
-        crowd = dtAllocCrowd();
+        crowd = std::make_unique<NavCrowd>();
         float maxRadius = settings.agentRadius;
         for (NavMeshAgent* a : agents)
             maxRadius = std::max(maxRadius, a->radius);
-        if (!crowd || !crowd->init(capacity, std::max(maxRadius, 0.1f), mesh)) {
+        if (!crowd->Init(capacity, std::max(maxRadius, 0.1f), mesh)) {
             Log::Error("NavMesh: could not create the crowd");
-            dtFreeCrowd(crowd);
-            crowd = nullptr;
+            crowd.reset();
             crowdCapacity = 0;
             return false;
         }
@@ -82,13 +91,12 @@ struct NavMesh::Impl {
         // Avoidance qualities, from few velocity samples to many.
         const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
         for (int i = 0; i < 4; ++i) {
-            dtObstacleAvoidanceParams p;
-            std::memcpy(&p, crowd->getObstacleAvoidanceParams(0), sizeof(p));
+            dtObstacleAvoidanceParams p = crowd->avoidanceParams(0);
             p.velBias = 0.5f;
             p.adaptiveDivs = divs[i];
             p.adaptiveRings = rings[i];
             p.adaptiveDepth = depth[i];
-            crowd->setObstacleAvoidanceParams(i, &p);
+            crowd->SetAvoidanceParams(i, p);
         }
         return true;
     }
@@ -258,7 +266,7 @@ void NavMesh::Unregister(NavMeshAgent* agent) {
     auto& list = impl->agents;
     auto it = std::find(list.begin(), list.end(), agent);
     if (it == list.end()) return;
-    if (agent->crowdIndex >= 0 && impl->crowd) impl->crowd->removeAgent(agent->crowdIndex);
+    if (agent->crowdIndex >= 0 && impl->crowd) impl->crowd->RemoveAgent(agent->crowdIndex);
     agent->crowdIndex = -1;
     list.erase(it);
 }
@@ -269,6 +277,9 @@ namespace {
 // obstacle avoidance, the visibility shortcuts and most of the neighbour search, the costly parts
 // of a crowd step.
 enum Steering { FULL_STEERING, REDUCED_STEERING, LIGHT_STEERING };
+// Steps between the neighbour searches, velocity sampling, path shortcuts and corner look-ups
+// of each tier (NavCrowd::SetParams).
+constexpr int REFINE_PERIODS[3] = {1, 3, 4};
 
 dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed, int steering = FULL_STEERING) {
     dtCrowdAgentParams p{};
@@ -314,7 +325,7 @@ bool NavMesh::EnsurePlaced(NavMeshAgent& a) {
     Vector3 feet = a.transform()->position() - Vec3::Up * a.baseOffset;
     dtPolyRef ref;
     Vector3 onMesh;
-    const float* ext = s.crowd->getQueryHalfExtents();
+    const float* ext = s.crowd->queryHalfExtents();
     if (!s.FindNearest(feet, V(ext), ref, onMesh)) {
         if (!a.placementFailed)
             Log::Warning("NavMeshAgent " + a.GetName() + ": not close enough to the NavMesh to be placed",
@@ -324,7 +335,7 @@ bool NavMesh::EnsurePlaced(NavMeshAgent& a) {
     }
     a.appliedSpeed = a.speed;
     dtCrowdAgentParams p = ParamsOf(a, a.speed);
-    a.crowdIndex = s.crowd->addAgent(F(onMesh), &p);
+    a.crowdIndex = s.crowd->AddAgent(F(onMesh), ref, p);
     if (a.crowdIndex < 0) return false;
     a.placementFailed = false;
     a.lastWritten = onMesh + Vec3::Up * a.baseOffset;
@@ -368,7 +379,7 @@ bool NavMesh::Plan(NavMeshAgent& a, const Vector3& point) {
     Vector3 goal;
     Vector3 ext(std::max(2.0f, a.radius * 4.0f), std::max(4.0f, a.height * 2.0f), std::max(2.0f, a.radius * 4.0f));
     if (!s.FindNearest(point, ext, ref, goal)) return false;
-    dtCrowdAgent* ag = s.crowd->getEditableAgent(a.crowdIndex);
+    dtCrowdAgent* ag = &s.crowd->editableAgent(a.crowdIndex);
     bool near = a.pathSet && VectorMath::Distance(goal, V(ag->targetPos)) < RETARGET_SLIDE;
     bool done = false;
     if (near && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
@@ -383,7 +394,7 @@ bool NavMesh::Plan(NavMeshAgent& a, const Vector3& point) {
                ag->targetState != DT_CROWDAGENT_TARGET_VALID) {
         done = true; // a plan to nearly the same point is under way
     }
-    if (!done && !s.crowd->requestMoveTarget(a.crowdIndex, ref, F(goal))) return false;
+    if (!done && !s.crowd->RequestMoveTarget(a.crowdIndex, ref, F(goal))) return false;
     if (!a.pathSet) a.remaining = VectorMath::Distance(V(ag->npos), goal);
     a.target = goal;
     a.requested = point;
@@ -396,7 +407,7 @@ void NavMesh::ResetPath(NavMeshAgent& a) {
     a.replanPending = false;
     a.remaining = 0.0f;
     a.partial = false;
-    if (a.crowdIndex >= 0 && impl->crowd) impl->crowd->resetMoveTarget(a.crowdIndex);
+    if (a.crowdIndex >= 0 && impl->crowd) impl->crowd->ResetMoveTarget(a.crowdIndex);
 }
 
 bool NavMesh::Warp(NavMeshAgent& a, const Vector3& point) {
@@ -404,9 +415,9 @@ bool NavMesh::Warp(NavMeshAgent& a, const Vector3& point) {
     Impl& s = *impl;
     dtPolyRef ref;
     Vector3 onMesh;
-    if (!s.FindNearest(point, V(s.crowd->getQueryHalfExtents()), ref, onMesh)) return false;
+    if (!s.FindNearest(point, V(s.crowd->queryHalfExtents()), ref, onMesh)) return false;
     ResetPath(a);
-    if (a.crowdIndex >= 0) s.crowd->removeAgent(a.crowdIndex);
+    if (a.crowdIndex >= 0) s.crowd->RemoveAgent(a.crowdIndex);
     a.crowdIndex = -1;
     a.transform()->SetPosition(onMesh + Vec3::Up * a.baseOffset);
     a.currentVelocity = a.wantedVelocity = Vec3::Zero;
@@ -423,7 +434,7 @@ void NavMesh::UpdateAgents(float dt) {
         if (VectorMath::Distance(a.transform()->position(), a.lastWritten) > 1e-3f) {
             bool had = a.pathSet;
             Vector3 goal = a.target;
-            s.crowd->removeAgent(a.crowdIndex);
+            s.crowd->RemoveAgent(a.crowdIndex);
             a.crowdIndex = -1;
             a.pathSet = false;
             if (!EnsurePlaced(a)) continue;
@@ -445,7 +456,7 @@ void NavMesh::UpdateAgents(float dt) {
             steering = REDUCED_STEERING;
         if (std::fabs(allowed - a.appliedSpeed) > 1e-4f || steering != a.steering) {
             dtCrowdAgentParams p = ParamsOf(a, allowed, steering);
-            s.crowd->updateAgentParameters(a.crowdIndex, &p);
+            s.crowd->SetParams(a.crowdIndex, p, REFINE_PERIODS[steering]);
             a.appliedSpeed = allowed;
             a.steering = steering;
         }
@@ -461,11 +472,11 @@ void NavMesh::UpdateAgents(float dt) {
         }
         Plan(a, a.requested);
     }
-    s.crowd->update(dt, nullptr);
+    s.crowd->Update(dt);
     for (size_t i = 0; i < s.agents.size(); ++i) {
         NavMeshAgent& a = *s.agents[i];
         if (a.crowdIndex < 0) continue;
-        const dtCrowdAgent* ag = s.crowd->getAgent(a.crowdIndex);
+        const dtCrowdAgent* ag = &s.crowd->agent(a.crowdIndex);
         a.currentVelocity = V(ag->vel);
         a.wantedVelocity = V(ag->dvel);
         a.partial = ag->partial;
@@ -485,12 +496,15 @@ void NavMesh::UpdateAgents(float dt) {
                 a.remaining = VectorMath::Distance(V(ag->npos), a.target);
             }
         }
+        // Turned before it is moved, while its world values are still up to date. Walking straight
+        // on, an agent already faces its way: nothing to turn.
         Transform* t = a.transform();
+        Vector3 flat(ag->vel[0], 0.0f, ag->vel[2]);
+        if (a.updateRotation && glm::dot(flat, flat) > 1e-6f &&
+            glm::dot(t->forward(), flat) < FACING_COS * std::sqrt(glm::dot(flat, flat)))
+            t->SetRotation(Rotation::RotateTowards(t->rotation(), Rotation::LookRotation(flat), a.angularSpeed * dt));
         a.lastWritten = V(ag->npos) + Vec3::Up * a.baseOffset;
         t->SetPosition(a.lastWritten);
-        Vector3 flat(ag->vel[0], 0.0f, ag->vel[2]);
-        if (a.updateRotation && glm::dot(flat, flat) > 1e-6f)
-            t->SetRotation(Rotation::RotateTowards(t->rotation(), Rotation::LookRotation(flat), a.angularSpeed * dt));
     }
 }
 

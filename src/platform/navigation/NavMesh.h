@@ -1,5 +1,5 @@
 // NavMesh: the world module that builds one navmesh from the physics world's colliders and
-// moves the NavMeshAgents on a crowd.
+// moves the NavMeshAgents on a crowd (NavCrowd, made for hordes of hundreds).
 //
 // Building. The mesh is made of the static colliders (no trigger, no character controller, no
 // dynamic body, no agent on the object): colliders on the walkable layers are ground, the

@@ -33,7 +33,8 @@ public:
     // plans). At most replansPerStep plans per step; the others wait for a later step (0: no
     // limit). Agents farther than nearAgentDistance from their destination avoid with the lowest
     // quality, farther than farAgentDistance without obstacle avoidance and path shortcuts, keeping
-    // separation (0: that tier is off).
+    // separation (0: that tier is off); the first of these tiers looks for its neighbours, samples
+    // its velocity and finds its corners every third step, the second every fourth.
     float retargetDistance = 0.25f;
     float retargetShare = 0.1f;
     int replansPerStep = 64;

@@ -55,11 +55,13 @@ vec3 VariationTint() {
 
 const char* const COMMON_FRAGMENT = R"(
 uniform sampler2D _MainTex;
-// 4 × 4 ordered dither in (0, 1): the level-of-detail cross-fade pattern.
+// 4 × 4 ordered (Bayer) dither in (0, 1): the level-of-detail cross-fade pattern. Built from the
+// pixel's bits: a table indexed per pixel costs the software rasteriser a gather.
 float Dither(vec2 pixel) {
-    ivec2 p = ivec2(mod(pixel, 4.0));
-    const float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
-    return (m[p.x + p.y * 4] + 0.5) / 16.0;
+    ivec2 p = ivec2(pixel) & 3;
+    int a = p.x ^ p.y;
+    int m = ((a & 1) << 3) | ((p.y & 1) << 2) | (a & 2) | ((p.y >> 1) & 1);
+    return (float(m) + 0.5) / 16.0;
 }
 // Colour of the surface: vertex × instance colour × texture, the skin (texture alpha) tinted.
 vec3 Albedo(vec4 vertexColor, vec4 surface, vec3 tint) {
@@ -124,7 +126,7 @@ flat in float v_Fade;
 const float RELIEF = 0.6;
 float Luma(vec2 uv) { return dot(texture(_MainTex, uv).rgb, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    if (v_Fade > Dither(gl_FragCoord.xy)) discard;
+    if (v_Fade > 0.0 && v_Fade > Dither(gl_FragCoord.xy)) discard;
     vec4 surface = texture(_MainTex, v_UV);
     vec3 n = normalize(v_Normal);
     vec3 t = normalize(v_Tangent.xyz - n * dot(n, v_Tangent.xyz));
@@ -138,70 +140,81 @@ void main() {
 }
 )";
 
-// The quad mesh is baked facing the impostor camera of direction 0 (the figure's front); it
-// turns about the figure's up axis to face the camera, and the atlas cell of the nearest
-// baked direction is shown on it.
+// The quad turns about the figure's up axis to face the camera and spans the bounds of the atlas
+// cell of the nearest baked direction (the pose's silhouette from there), which it shows. What
+// does not change over the quad is worked out here once per corner: the light turned into the
+// cell's frame, where the atlas holds the normals, and the fog. It pulls its instances: the
+// software rasteriser would otherwise run its vertex pipeline once per four-vertex figure.
 const char* const IMPOSTOR_VERTEX = R"(
+uniform sampler2D _ImpostorBounds;
 uniform sampler2D _ImpostorAtlas;
-out vec3 v_WorldPos;
-out vec2 v_AtlasUV;
-flat out mat3 v_NormalMatrix;
-flat out vec4 v_Color;
+uniform vec3 u_LightDir;
+out vec2 v_AtlasTexel;
+out float v_Fog;
+flat out vec3 v_Light;
+flat out vec3 v_Color;
 flat out vec4 v_FlashColor;
 flat out float v_Flash;
 flat out vec3 v_Tint;
 flat out float v_Fade;
 void main() {
+    LoadInstance();
     int totalRows = max(int(texelFetch(_ClipTable, ivec2(0, 0), 0).w + 0.5), 1);
     int row0, row1;
     float blend;
     BakedRows(totalRows, row0, row1, blend);
     int row = blend < 0.5 ? row0 : row1;
     mat3 m = mat3(a_Model);
-    vec3 toCamera = transpose(m) * (u_CameraPos - a_Model[3].xyz);
+    mat3 toModel = transpose(m);
+    vec3 toCamera = toModel * (u_CameraPos - a_Model[3].xyz);
     float yaw = atan(toCamera.x, toCamera.z);
     float directions = max(a_Params1.z, 1.0);
     float cell = mod(floor(yaw / TAU * directions + 0.5), directions);
-    float c = cos(yaw), s = sin(yaw);
-    vec3 q = a_Position;
-    vec3 local = vec3(c * q.x + s * q.z, q.y, -s * q.x + c * q.z);
-    vec4 world = a_Model * vec4(local, 1.0);
-    v_WorldPos = world.xyz;
-    v_AtlasUV = vec2((cell + a_UV.x) / directions, (float(row) + a_UV.y) / float(totalRows));
-    v_NormalMatrix = m;
-    v_Color = a_Color * a_InstanceColor;
+    vec4 bounds = texelFetch(_ImpostorBounds, ivec2(int(cell), row), 0);
+    vec2 q = vec2(mix(bounds.z, bounds.x, a_UV.x), mix(bounds.y, bounds.w, a_UV.y));
+    vec4 world = a_Model * vec4(cos(yaw) * q.x, q.y, -sin(yaw) * q.x, 1.0);
+    float cellYaw = cell / directions * TAU;
+    float c = cos(cellYaw), s = sin(cellYaw);
+    vec3 l = normalize(toModel * -u_LightDir);
+    v_Light = vec3(c * l.x - s * l.z, l.y, s * l.x + c * l.z);
+    vec2 cellSize = vec2(textureSize(_ImpostorAtlas, 0)) / vec2(directions, float(totalRows));
+    v_AtlasTexel = (vec2(cell, float(row)) + a_UV) * cellSize;
+    v_Fog = FogVisibility(world.xyz);
+    v_Color = (a_Color * a_InstanceColor).rgb;
     v_FlashColor = a_FlashColor;
-    v_Flash = a_Params0.x;
+    v_Flash = clamp(a_Params0.x, 0.0, 1.0);
     v_Tint = VariationTint();
     v_Fade = a_Params1.y;
     gl_Position = u_ViewProj * world;
 }
 )";
 
+// Three texel fetches, no filtering or level of detail to work out: the atlases and the surface
+// (nearest: a surface texel is about an atlas texel at this distance); the normal's part
+// towards the viewer is implied by the other two.
 const char* const IMPOSTOR_FRAGMENT = R"(
 uniform sampler2D _ImpostorAtlas;
 uniform sampler2D _ImpostorColor;
-in vec3 v_WorldPos;
-in vec2 v_AtlasUV;
-flat in mat3 v_NormalMatrix;
-flat in vec4 v_Color;
+in vec2 v_AtlasTexel;
+in float v_Fog;
+flat in vec3 v_Light;
+flat in vec3 v_Color;
 flat in vec4 v_FlashColor;
 flat in float v_Flash;
 flat in vec3 v_Tint;
 flat in float v_Fade;
-vec3 OctDecode(vec2 e) {
-    vec3 n = vec3(e, 1.0 - abs(e.x) - abs(e.y));
-    if (n.z < 0.0) n.xy = (1.0 - abs(n.yx)) * vec2(n.x >= 0.0 ? 1.0 : -1.0, n.y >= 0.0 ? 1.0 : -1.0);
-    return normalize(n);
-}
 void main() {
-    vec4 cell = texture(_ImpostorAtlas, v_AtlasUV);
+    ivec2 texel = ivec2(v_AtlasTexel);
+    vec4 cell = texelFetch(_ImpostorAtlas, texel, 0);
     if (cell.x < 0.0) discard; // outside the figure
-    if (v_Fade <= Dither(gl_FragCoord.xy)) discard;
-    vec3 n = normalize(v_NormalMatrix * OctDecode(cell.zw));
-    vec4 surface = texture(_MainTex, cell.xy);
-    vec4 baked = vec4(texture(_ImpostorColor, v_AtlasUV).rgb, 1.0);
-    o_Color = vec4(Finish(Albedo(v_Color * baked, surface, v_Tint), n, v_WorldPos, v_FlashColor, v_Flash), 1.0);
+    if (v_Fade < 1.0 && v_Fade <= Dither(gl_FragCoord.xy)) discard;
+    vec3 n = vec3(cell.zw, sqrt(max(1.0 - dot(cell.zw, cell.zw), 0.0)));
+    ivec2 surfaceSize = textureSize(_MainTex, 0);
+    vec4 surface = texelFetch(_MainTex, min(ivec2(cell.xy * vec2(surfaceSize)), surfaceSize - 1), 0);
+    vec3 albedo = v_Color * texelFetch(_ImpostorColor, texel, 0).rgb * surface.rgb * mix(vec3(1.0), v_Tint, surface.a);
+    vec3 c = albedo * (u_Ambient + u_LightColor * max(dot(n, v_Light), 0.0));
+    c = mix(c, v_FlashColor.rgb, v_Flash);
+    o_Color = vec4(mix(u_FogColor, c, v_Fog), 1.0);
 }
 )";
 
@@ -219,7 +232,9 @@ void RegisterCrowdShaders() {
                                   std::string(COMMON_FRAGMENT) + IMPOSTOR_FRAGMENT,
                                   {"_DT", "_Length", "_AnimationOffset", "_MainTexIndex", "_LodFade",
                                    "_ImpostorDirections"},
-                                  {"_ImpostorAtlas", "_ImpostorColor", "_ClipTable", "_MainTex", "_ColorVariations"}});
+                                  {"_ImpostorAtlas", "_ImpostorColor", "_ImpostorBounds", "_ClipTable", "_MainTex",
+                                   "_ColorVariations"},
+                                  /*pullsInstances=*/true});
 }
 
 } // namespace Engine

@@ -5,9 +5,10 @@
 // pose of vertex gl_VertexID from three half-float RGBA textures, one row per baked frame:
 // "_PosTex" (position), "_NormTex" (normal), "_TanTex" (tangent), all in the mesh's space.
 // "Crowd/Impostor" draws a quad facing the camera's direction and picks, from "_ImpostorAtlas"
-// (cells of (u, v, octahedral normal) per view direction and baked frame, with the vertex colour
-// there in "_ImpostorColor"), what the mesh would show from the nearest of "_ImpostorDirections"
-// directions; both light and colour the same way.
+// (cells of (u, v, normal in the view's frame) per view direction and baked frame, with the
+// vertex colour there in "_ImpostorColor"), what the mesh would show from the nearest of
+// "_ImpostorDirections" directions; both light and colour the same way. "_ImpostorBounds" holds
+// each cell's rectangle, which the quad spans: it covers the pose's silhouette and little else.
 //
 // Time to row ("_DT", per instance):
 //  - "_Length" > 0 (a driver of one looping clip, the texture holding only that clip): the

@@ -1,5 +1,6 @@
 #include "platform/ui/Font.h"
 
+#include "platform/core/CacheFile.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture2D.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unordered_map>
@@ -19,6 +22,17 @@ namespace {
 constexpr int ATLAS_START = 512;
 constexpr int ATLAS_MAX = 2048;
 constexpr int PADDING = 1;
+constexpr std::size_t MAX_CACHE_BYTES = 8u << 20; // past that, new glyphs are rasterised every start
+
+std::string glyphCacheFolder;
+
+// One cached glyph in a cache file, then its w × h coverage bytes (top-down rows).
+struct CachedGlyphHeader {
+    std::uint64_t key;
+    std::int16_t xoff, yoff;
+    std::uint16_t w, h;
+};
+static_assert(sizeof(CachedGlyphHeader) == 16);
 } // namespace
 
 struct Font::Impl {
@@ -39,6 +53,91 @@ struct Font::Impl {
     std::unordered_map<std::uint64_t, Glyph> glyphs;
     std::vector<unsigned char> scratch;
     Glyph none;
+
+    // The cache file's records (read at load, grown by every glyph rasterised since) and where
+    // each glyph's header starts in them.
+    std::string cacheFile;
+    std::vector<std::uint8_t> cache;
+    std::unordered_map<std::uint64_t, std::size_t> cached;
+    bool cacheDirty = false;
+
+    void ReadCache() {
+        cache.clear();
+        cached.clear();
+        cacheDirty = false;
+        cacheFile.clear();
+        if (glyphCacheFolder.empty()) return;
+        // This file's build time stands for the rasteriser's version.
+        static constexpr char RASTERISER[] = __DATE__ " " __TIME__;
+        std::uint64_t key = CacheHash(data.data(), data.size(), CacheHash(RASTERISER, sizeof RASTERISER));
+        char name[40];
+        std::snprintf(name, sizeof name, "%016llx.glyphs", static_cast<unsigned long long>(key));
+        cacheFile = glyphCacheFolder + "/" + name;
+        if (!ReadCacheFile(cacheFile, cache)) return;
+        for (std::size_t at = 0; at < cache.size();) {
+            CachedGlyphHeader h;
+            if (cache.size() - at < sizeof h) break;
+            std::memcpy(&h, cache.data() + at, sizeof h);
+            std::size_t end = at + sizeof h + static_cast<std::size_t>(h.w) * h.h;
+            if (end > cache.size()) break;
+            cached.emplace(h.key, at);
+            at = end;
+            if (at == cache.size()) return;
+        }
+        // Records that don't add up: a file of another layout. Rasterise afresh.
+        cache.clear();
+        cached.clear();
+    }
+
+    // The glyph's coverage into scratch (top-down rows) and its box; w or h 0 for an empty one.
+    void Rasterise(char32_t c, int pixelSize, int outline, int& w, int& h, int& xoff, int& yoff) {
+        float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize));
+        if (outline == 0) {
+            int x0, y0, x1, y1;
+            stbtt_GetCodepointBitmapBox(&info, static_cast<int>(c), scale, scale, &x0, &y0, &x1, &y1);
+            w = x1 - x0;
+            h = y1 - y0;
+            xoff = x0;
+            yoff = y0;
+            if (w > 0 && h > 0) {
+                scratch.assign(static_cast<size_t>(w) * h, 0);
+                stbtt_MakeCodepointBitmap(&info, scratch.data(), w, h, w, scale, scale, static_cast<int>(c));
+            }
+        } else {
+            // Distance field around the glyph, turned into the coverage of the dilated outline.
+            int pad = outline + 2;
+            float distScale = 127.0f / static_cast<float>(pad);
+            unsigned char* sdf =
+                stbtt_GetCodepointSDF(&info, scale, static_cast<int>(c), pad, 128, distScale, &w, &h, &xoff, &yoff);
+            if (sdf && w > 0 && h > 0) {
+                scratch.resize(static_cast<size_t>(w) * h);
+                for (int i = 0; i < w * h; ++i) {
+                    float inside = (static_cast<float>(sdf[i]) - 128.0f) / distScale;
+                    float cover = std::clamp(inside + static_cast<float>(outline) + 0.5f, 0.0f, 1.0f);
+                    scratch[i] = static_cast<unsigned char>(cover * 255.0f + 0.5f);
+                }
+            }
+            if (sdf)
+                stbtt_FreeSDF(sdf, nullptr);
+            else
+                w = h = 0;
+        }
+        w = std::max(w, 0);
+        h = std::max(h, 0);
+    }
+
+    void Remember(std::uint64_t key, int xoff, int yoff, int w, int h, const unsigned char* bitmap) {
+        if (cacheFile.empty() || cache.size() > MAX_CACHE_BYTES || w > 0xFFFF || h > 0xFFFF ||
+            xoff != static_cast<std::int16_t>(xoff) || yoff != static_cast<std::int16_t>(yoff))
+            return;
+        CachedGlyphHeader header{key, static_cast<std::int16_t>(xoff), static_cast<std::int16_t>(yoff),
+                                 static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h)};
+        cached.emplace(key, cache.size());
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&header);
+        cache.insert(cache.end(), p, p + sizeof header);
+        cache.insert(cache.end(), bitmap, bitmap + static_cast<std::size_t>(w) * h);
+        cacheDirty = true;
+    }
 
     void ResetAtlas(int w, int h) {
         if (!atlas) atlas = std::make_unique<Texture2D>();
@@ -109,7 +208,15 @@ struct Font::Impl {
 };
 
 Font::Font() : impl(std::make_unique<Impl>()) {}
-Font::~Font() = default;
+Font::~Font() { SaveGlyphCache(); }
+
+void Font::SetCacheFolder(std::string folder) { glyphCacheFolder = std::move(folder); }
+
+bool Font::SaveGlyphCache() {
+    if (!impl->cacheDirty || impl->cacheFile.empty()) return false;
+    impl->cacheDirty = false;
+    return WriteCacheFile(impl->cacheFile, impl->cache.data(), impl->cache.size());
+}
 
 Font* Font::Default() {
     static std::unique_ptr<Font> font;
@@ -129,6 +236,7 @@ bool Font::EnsureLoaded(const std::string& contentRoot) {
 }
 
 bool Font::Load(const std::string& contentRoot) {
+    SaveGlyphCache(); // what the font rasterised before it is loaded again
     impl->tried = true;
     impl->loaded = false;
     std::string path = file.empty() ? DEFAULT_FILE : file;
@@ -157,6 +265,7 @@ bool Font::Load(const std::string& contentRoot) {
         impl->asciiAdvance[c] = adv * impl->emScale;
     }
     impl->ResetAtlas(ATLAS_START, ATLAS_START);
+    impl->ReadCache();
     impl->loaded = true;
     return true;
 }
@@ -193,35 +302,21 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int pixelSize, int outline) {
                         static_cast<std::uint64_t>(outline);
     if (auto it = impl->glyphs.find(key); it != impl->glyphs.end()) return it->second;
 
-    float scale = stbtt_ScaleForMappingEmToPixels(&impl->info, static_cast<float>(pixelSize));
     Glyph g;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = nullptr;
-    if (outline == 0) {
-        int x0, y0, x1, y1;
-        stbtt_GetCodepointBitmapBox(&impl->info, static_cast<int>(c), scale, scale, &x0, &y0, &x1, &y1);
-        w = x1 - x0;
-        h = y1 - y0;
-        xoff = x0;
-        yoff = y0;
-        if (w > 0 && h > 0) {
-            impl->scratch.assign(static_cast<size_t>(w) * h, 0);
-            stbtt_MakeCodepointBitmap(&impl->info, impl->scratch.data(), w, h, w, scale, scale, static_cast<int>(c));
-        }
+    const unsigned char* bitmap = nullptr;
+    if (auto it = impl->cached.find(key); it != impl->cached.end()) {
+        CachedGlyphHeader header;
+        std::memcpy(&header, impl->cache.data() + it->second, sizeof header);
+        w = header.w;
+        h = header.h;
+        xoff = header.xoff;
+        yoff = header.yoff;
+        bitmap = impl->cache.data() + it->second + sizeof header;
     } else {
-        // Distance field around the glyph, turned into the coverage of the dilated outline.
-        int pad = outline + 2;
-        float distScale = 127.0f / static_cast<float>(pad);
-        sdf = stbtt_GetCodepointSDF(&impl->info, scale, static_cast<int>(c), pad, 128, distScale, &w, &h, &xoff, &yoff);
-        if (sdf && w > 0 && h > 0) {
-            impl->scratch.resize(static_cast<size_t>(w) * h);
-            for (int i = 0; i < w * h; ++i) {
-                float inside = (static_cast<float>(sdf[i]) - 128.0f) / distScale;
-                float cover = std::clamp(inside + static_cast<float>(outline) + 0.5f, 0.0f, 1.0f);
-                impl->scratch[i] = static_cast<unsigned char>(cover * 255.0f + 0.5f);
-            }
-        }
-        if (sdf) stbtt_FreeSDF(sdf, nullptr);
+        impl->Rasterise(c, pixelSize, outline, w, h, xoff, yoff);
+        bitmap = impl->scratch.data();
+        impl->Remember(key, xoff, yoff, w, h, bitmap);
     }
     if (w > 0 && h > 0) {
         int x = 0, y = 0;
@@ -234,7 +329,7 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int pixelSize, int outline) {
             placed = impl->Place(w, h, x, y);
         }
         if (placed) {
-            impl->Blit(impl->scratch.data(), w, h, w, x, y);
+            impl->Blit(bitmap, w, h, w, x, y);
             impl->atlas->Apply();
             float aw = static_cast<float>(impl->atlas->width()), ah = static_cast<float>(impl->atlas->height());
             g.uv = {x / aw, y / ah, (x + w) / aw, (y + h) / ah};

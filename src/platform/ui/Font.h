@@ -3,6 +3,11 @@
 // field) into one RGBA texture: white with the coverage in alpha, so a text's colour tints it.
 // When the atlas is full it grows (up to 2048×2048) or starts afresh; atlasGeneration()
 // changes then, and texts rebuild their quads.
+//
+// With a cache folder set, the bitmaps of every glyph rasterised are kept in one cache file per
+// font (keyed by the font file's bytes and the rasteriser's build) when the font goes away, and
+// read when it loads: a later start places the same bitmaps without rasterising them (the
+// outlined ones, from distance fields, took a few tens of milliseconds on the first screen).
 #pragma once
 
 #include "platform/core/Asset.h"
@@ -29,6 +34,12 @@ public:
     // The process's default font (bold DejaVu), loaded on first use; null after one log line
     // when the file is missing.
     static Font* Default();
+    // Where glyph caches go ("<data>/cache/glyphs"); empty (the default) keeps none. Fonts read
+    // the folder when they load.
+    static void SetCacheFolder(std::string folder);
+    // Writes the glyphs rasterised since the font loaded into its cache file (the destructor
+    // does it too); false when there was nothing to write or it could not be written.
+    bool SaveGlyphCache();
 
     // Reads the font file; false with a log line naming the file when it can't be used.
     bool Load(const std::string& contentRoot = {});

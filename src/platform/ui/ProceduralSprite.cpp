@@ -1,15 +1,12 @@
 #include "platform/ui/ProceduralSprite.h"
 
+#include "platform/core/CacheFile.h"
 #include "platform/core/Fields.h"
 #include "platform/render/Texture2D.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -451,24 +448,10 @@ ProceduralSprite::~ProceduralSprite() = default;
 namespace {
 std::string spriteCacheFolder;
 
-// FNV-1a, 64 bits.
-std::uint64_t Hash(const void* data, std::size_t size, std::uint64_t h = 14695981039346656037ull) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    return h;
-}
-
-// A cached picture: the RGBA8 pixels, then the hash of those pixels (a torn file is not used).
+// A cached picture: the RGBA8 pixels of the sprite's size.
 bool ReadCached(const std::string& file, Texture2D& t, int w, int h) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
-    std::vector<std::uint8_t> px(bytes);
-    std::uint64_t stored = 0;
-    if (!in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(bytes)) ||
-        !in.read(reinterpret_cast<char*>(&stored), sizeof stored) || in.peek() != std::char_traits<char>::eof() ||
-        stored != Hash(px.data(), bytes))
-        return false;
+    std::vector<std::uint8_t> px;
+    if (!ReadCacheFile(file, px) || px.size() != static_cast<std::size_t>(w) * h * 4) return false;
     t.Resize(w, h);
     std::copy(px.begin(), px.end(), t.Data());
     t.Apply();
@@ -476,24 +459,7 @@ bool ReadCached(const std::string& file, Texture2D& t, int w, int h) {
 }
 
 void WriteCached(const std::string& file, const Texture2D& t) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    const std::size_t bytes = static_cast<std::size_t>(t.width()) * t.height() * 4;
-    std::uint64_t sum = Hash(t.Data(), bytes);
-    // Written aside and renamed: a reader sees a whole file or none.
-    std::string temp = file + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(t.Data()), static_cast<std::streamsize>(bytes));
-        out.write(reinterpret_cast<const char*>(&sum), sizeof sum);
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return; // a cache: painting again next time is the only cost
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) std::filesystem::remove(temp, ec);
+    WriteCacheFile(file, t.Data(), static_cast<std::size_t>(t.width()) * t.height() * 4);
 }
 } // namespace
 
@@ -505,11 +471,11 @@ void ProceduralSprite::Generate() {
     if (!spriteCacheFolder.empty()) {
         // This file's build time stands for the painter's version.
         static constexpr char PAINTER[] = __DATE__ " " __TIME__;
-        std::uint64_t key = Hash(PAINTER, sizeof PAINTER);
+        std::uint64_t key = CacheHash(PAINTER, sizeof PAINTER);
         const int ints[] = {static_cast<int>(shape), w, h};
         const float floats[] = {radius,      borderWidth,    thickness,      fillColor.r,    fillColor.g,   fillColor.b,
                                 fillColor.a, outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a};
-        key = Hash(floats, sizeof floats, Hash(ints, sizeof ints, key));
+        key = CacheHash(floats, sizeof floats, CacheHash(ints, sizeof ints, key));
         char name[32];
         std::snprintf(name, sizeof name, "%016llx.rgba", static_cast<unsigned long long>(key));
         cacheFile = spriteCacheFolder + "/" + name;

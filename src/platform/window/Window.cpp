@@ -1,6 +1,7 @@
 // Sections: options · open and close · device facts · events
 #include "platform/window/Window.h"
 
+#include "platform/core/FrameStats.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextCompare.h"
 #include "platform/core/World.h"
@@ -11,7 +12,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace Engine {
 
@@ -37,6 +43,45 @@ bool IsSoftwareRenderer(std::string_view glRenderer) {
         for (std::string_view name : NAMES)
             if (StartsWithIgnoreCase(glRenderer.substr(i), name)) return true;
     return false;
+}
+
+namespace {
+bool WritableFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return !ec && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// Where Mesa keeps its cache when the environment names none: under $XDG_CACHE_HOME when that is
+// set (and nowhere when it can't be used there), else in .cache of the user's home folder as the
+// user database has it ($HOME is not read).
+bool DriverDefaultCacheUsable() {
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME")) {
+        if (!*xdg) return false;
+        base = xdg;
+    } else {
+        const passwd* user = ::getpwuid(::getuid());
+        if (!user || !user->pw_dir || !*user->pw_dir) return false;
+        base = std::filesystem::path(user->pw_dir) / ".cache";
+    }
+    if (!WritableFolder(base)) return false;
+    std::error_code ec;
+    const std::filesystem::path own = base / "mesa_shader_cache";
+    return !std::filesystem::exists(own, ec) || ::access(own.c_str(), W_OK | X_OK) == 0;
+}
+} // namespace
+
+bool UseDriverShaderCache(const std::string& folder) {
+    if (folder.empty() || std::getenv("MESA_SHADER_CACHE_DIR") || std::getenv("MESA_SHADER_CACHE_DISABLE") ||
+        std::getenv("MESA_GLSL_CACHE_DIR") || std::getenv("MESA_GLSL_CACHE_DISABLE") || DriverDefaultCacheUsable())
+        return false;
+    if (!WritableFolder(folder)) {
+        Log::Warning("Window: can't write the shader cache folder " + folder +
+                     "; every start compiles the shaders again");
+        return false;
+    }
+    return ::setenv("MESA_SHADER_CACHE_DIR", folder.c_str(), 1) == 0;
 }
 
 struct Window::Impl {
@@ -104,6 +149,10 @@ bool Window::Open(const WindowOptions& options, World& world) {
         return false;
     }
     impl->ownsSdl = true;
+    auto mark = [&world](const char* step) {
+        if (world.frameStats) world.frameStats->MarkStartup(step);
+    };
+    mark("video system");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -122,6 +171,7 @@ bool Window::Open(const WindowOptions& options, World& world) {
         Close();
         return false;
     }
+    mark("window");
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
         Log::Error(std::string("Window: no OpenGL 3.3 core context: ") + SDL_GetError());
@@ -148,6 +198,7 @@ bool Window::Open(const WindowOptions& options, World& world) {
     world.device.systemMemorySize = SDL_GetSystemRAM();
     world.device.graphicsMemorySize = GraphicsMemoryMB();
     impl->UpdateScreen();
+    mark("GL context");
     return true;
 }
 

@@ -35,6 +35,17 @@ bool ParseWindowSize(std::string_view text, int& width, int& height);
 // and swrast, SwiftShader, Microsoft's basic renderer): such a device is weak whatever its memory.
 bool IsSoftwareRenderer(std::string_view glRenderer);
 
+// Makes sure the GL driver keeps its disk cache of compiled shaders somewhere: on Mesa
+// (llvmpipe included) that cache holds the machine code of every shader variant the rasteriser
+// built, so a later start draws its first frames without compiling them. The driver's own place
+// (shared by every program and data folder of the user) is kept when it can be written there;
+// when it can't (no usable home or XDG cache folder) the cache goes to `folder`, created when
+// missing. An environment that names a cache or turns it off is left alone. Entries are
+// checksummed and keyed by the driver's build; a damaged one is compiled afresh. It works
+// through the environment: call it before the video system starts and before other threads
+// run. True when it pointed the driver at `folder`.
+bool UseDriverShaderCache(const std::string& folder);
+
 class Window {
 public:
     Window();

@@ -76,6 +76,43 @@ TEST(FrameStats, PhasesAllocationsAndDrawCallsArePerSteadyFrame) {
         EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
 }
 
+TEST(FrameStats, StartupStepsTheFirstFrameAndTheSlowestEarlyFrameAreReported) {
+    fakeNow = {};
+    FrameStats stats(fakeNow, &Now);
+    Advance(2);
+    stats.MarkStartup("content");
+    Advance(30);
+    stats.MarkStartup("window");
+    Advance(8);
+    Frame(stats, 20, 5); // the first frame: in the start-up, never in the early figure
+    Frame(stats, 3, 1);
+    Frame(stats, 40, 2); // a hitch in the first seconds
+    Frame(stats, 3, 1);
+    Advance(FrameStats::EARLY_SPAN_MS);
+    Frame(stats, 90, 0); // a slow frame later on is not an early one
+
+    EXPECT_NEAR(stats.StartupMs(), 65.0, 0.01);
+    ASSERT_EQ(stats.startupStepCount(), 2);
+    EXPECT_STREQ(stats.StartupStepName(1), "window");
+    EXPECT_NEAR(stats.StartupStepMs(0), 2.0, 0.01);
+    EXPECT_NEAR(stats.StartupStepMs(1), 30.0, 0.01);
+    EXPECT_NEAR(stats.FirstFramePhaseMs(FramePhaseStat::Update), 20.0, 0.01);
+    EXPECT_NEAR(stats.FirstFramePhaseMs(FramePhaseStat::Swap), 5.0, 0.01);
+    EXPECT_NEAR(stats.MaxEarlyMs(), 42.0, 0.01);
+    EXPECT_EQ(stats.MaxEarlyFrame(), 3);
+    EXPECT_NEAR(stats.MaxAnyMs(), 90.0, 0.01);
+
+    std::string report = stats.Report("Stats");
+    for (const char* line : {"start-up by step (ms): content 2.0, window 30.0; first frame: input 0.0", "update 20.0",
+                             "slowest frame of the first 3 s after the first frame: 42.00 ms (frame 3)"})
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+
+    // Steps past the fixed table are dropped, never written out of bounds.
+    for (int i = 0; i < FrameStats::MAX_STARTUP_STEPS + 4; ++i)
+        stats.MarkStartup("more");
+    EXPECT_EQ(stats.startupStepCount(), FrameStats::MAX_STARTUP_STEPS);
+}
+
 TEST(FrameStats, WithoutACounterTheReportSaysAllocationsAreNotCounted) {
     FrameStats stats;
     Frame(stats, 0, 0);

@@ -1,9 +1,12 @@
 // Navmesh building from colliders, paths round obstacles, and agents that chase and arrive.
 #include "platform/physics/PhysicsTestSupport.h"
 
+#include "platform/heapcount/HeapCount.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSettings.h"
+
+#include <cmath>
 
 #include <vector>
 
@@ -129,6 +132,57 @@ TEST_F(NavigationTest, ReplansBeyondTheStepsBudgetWaitForLaterStepsAndAllArrive)
     Steps(600);
     for (auto* a : horde) // the ten crowd round the goal, each kept apart by its radius
         EXPECT_LT(VectorMath::Distance(a->transform()->position(), goal), 4.0f);
+}
+
+TEST_F(NavigationTest, SteadyChaseStepsDoNotAllocate) {
+    if (!HeapAllocationsCounted()) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+    NavMeshSettings s;
+    s.walkableLayers = {"7"};
+    s.agentRadius = 0.5f;
+    s.replansPerStep = 8; // some plans wait for later steps
+    nav->ApplySettings(s);
+    std::vector<NavMeshAgent*> horde;
+    for (int i = 0; i < 60; ++i) // near, middle and far from the target, on both sides of the wall
+        horde.push_back(Agent({-18.0f + (i % 12) * 3.0f, 0, -15.0f + (i / 12) * 7.5f}, 0.5f));
+    float t = 0.0f;
+    auto chase = [&](int steps) { // the target circles the wall
+        for (int i = 0; i < steps; ++i, t += 0.02f) {
+            const Vector3 target{8.0f * std::cos(0.3f * t), 0, 8.0f * std::sin(0.3f * t)};
+            for (auto* a : horde)
+                a->SetDestination(target);
+            Steps(1);
+        }
+    };
+    chase(100); // placed, planned and pressing in
+    const std::uint64_t before = HeapAllocationCount();
+    chase(200);
+    EXPECT_EQ(HeapAllocationCount() - before, 0u);
+}
+
+// In a crush every agent must see the agents that actually touch it: a neighbour search that
+// stops at the first few agents it meets, not the nearest, lets hundreds of pairs sink into each
+// other here.
+TEST_F(NavigationTest, AHordePressingRoundItsTargetKeepsApart) {
+    std::vector<NavMeshAgent*> horde;
+    for (int i = 0; i < 150; ++i) { // a disc of zombies on the far side of the wall
+        const float a = i * 2.399963f, r = 1.0f + 7.0f * std::sqrt((i + 0.5f) / 150.0f);
+        horde.push_back(Agent({-10.0f + r * std::cos(a), 0, 10.0f + r * std::sin(a)}, 0.5f));
+    }
+    const Vector3 goal{8, 0, -8};
+    for (int i = 0; i < 500; ++i) {
+        for (auto* a : horde)
+            a->SetDestination(goal);
+        Steps(1);
+    }
+    int arrived = 0, sunk = 0;
+    for (size_t i = 0; i < horde.size(); ++i) {
+        const Vector3 p = horde[i]->transform()->position();
+        arrived += VectorMath::Distance(p, goal) < 12.0f;
+        for (size_t j = i + 1; j < horde.size(); ++j)
+            sunk += VectorMath::Distance(p, horde[j]->transform()->position()) < horde[i]->radius;
+    }
+    EXPECT_GT(arrived, 140);
+    EXPECT_LT(sunk, 5) << "pairs of agents (radius 0.5) whose centres are closer than one radius";
 }
 
 TEST_F(NavigationTest, NoPathWithoutMeshNearby) {

@@ -6,6 +6,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ShaderLibrary.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/UiDraw.h"
@@ -396,6 +397,65 @@ TEST_F(GlScene, CamerasDrawInDepthOrderIntoTheirRectangles) {
     EXPECT_EQ(left.b, 0);
     EXPECT_EQ(inner.r, 0);
     EXPECT_EQ(inner.b, 255);
+}
+
+// A shader that pulls its instances draws each copy of the mesh with its own instance's values,
+// as an instanced one does, also when its batch does not start the frame's instance buffer.
+TEST_F(GlScene, PulledInstancesDrawLikeInstancedOnes) {
+    ShaderDefinition def{"Test/Instanced",
+                         "out vec3 v_Color;\n"
+                         "void main() {\n"
+                         "    LoadInstance();\n"
+                         "    v_Color = vec3(a_InstanceColor.rg, a_Params0.y);\n"
+                         "    gl_Position = u_ViewProj * a_Model * vec4(a_Position, 1.0);\n"
+                         "}\n",
+                         "in vec3 v_Color;\nvoid main() { o_Color = vec4(v_Color, 1.0); }\n",
+                         {"_Value"},
+                         {}};
+    ShaderLibrary::Instance().Register(def); // registered first: its batch comes first
+    def.name = "Test/Pulled";
+    def.pullsInstances = true;
+    ShaderLibrary::Instance().Register(def);
+    Material instanced, pulled;
+    instanced.SetShader("Test/Instanced");
+    pulled.SetShader("Test/Pulled");
+
+    Camera* cam = AddCamera({0, 2.5f, -12}, {0, 2.5f, 0});
+    auto box = CreatePrimitiveMesh(PrimitiveShape::Box);
+    struct Case {
+        Material* material;
+        Vector3 at;
+        Color color;
+        float value;
+    };
+    const Case cases[] = {
+        {&instanced, {-2, 5, 0}, {1, 0, 0, 1}, 0.2f}, {&instanced, {2, 5, 0}, {0, 1, 0, 1}, 0.4f},
+        {&pulled, {-3, 0, 0}, {1, 1, 0, 1}, 0.6f},    {&pulled, {0, 0, 0}, {0, 0, 0, 1}, 0.8f},
+        {&pulled, {3, 0, 0}, {0, 1, 0, 1}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        GameObject* go = world->CreateGameObject("Box");
+        go->transform->SetPosition(c.at);
+        go->AddComponent<MeshFilter>()->sharedMesh = box.get();
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(c.material);
+        r->color = c.color;
+        r->SetPropertyBlockFloat(Shader::PropertyToID("_Value"), c.value);
+    }
+    Frames(1);
+    EXPECT_EQ(Render().stats().drawCalls, 2);
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "render_pulled.png").string();
+    ASSERT_TRUE(Render().Screenshot(path));
+    Image img;
+    ASSERT_TRUE(LoadPng(path, img));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "box at x " << c.at.x << ", y " << c.at.y);
+        const Vector3 centre = cam->WorldToScreenPoint(c.at);
+        const Color32 px = img.At(centre.x, centre.y), expected = ToColor32(Color(c.color.r, c.color.g, c.value, 1));
+        EXPECT_NEAR(px.r, expected.r, 1);
+        EXPECT_NEAR(px.g, expected.g, 1);
+        EXPECT_NEAR(px.b, expected.b, 1);
+    }
 }
 
 TEST(WindowOptions, ParseWindowSize) {

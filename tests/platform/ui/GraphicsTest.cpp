@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/render/Texture2D.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/ProceduralSprite.h"
 #include "platform/ui/Text.h"
@@ -173,6 +174,76 @@ TEST_F(Graphics, PaintedSpritesAreReadBackFromTheCacheAndATornFileIsPaintedAgain
     EXPECT_EQ(repainted->texture->GetPixel(0, 0).a, 0);
     EXPECT_EQ(fs::file_size(files[0]), 48u * 48u * 4u + 8u);
     ProceduralSprite::SetCacheFolder("");
+    fs::remove_all(folder);
+}
+
+// A glyph as drawn: its box and the coverage of its cell in the atlas.
+struct DrawnGlyph {
+    float x0, y0, x1, y1;
+    std::vector<int> coverage;
+    bool operator==(const DrawnGlyph&) const = default;
+};
+
+DrawnGlyph Draw(Font& font, char32_t c, int size, int outline) {
+    const Font::Glyph& g = font.GetGlyph(c, size, outline);
+    DrawnGlyph d{g.x0, g.y0, g.x1, g.y1, {}};
+    const Texture2D& atlas = *font.atlas();
+    int x0 = static_cast<int>(std::lround(g.uv.x * atlas.width())),
+        y0 = static_cast<int>(std::lround(g.uv.y * atlas.height()));
+    int x1 = static_cast<int>(std::lround(g.uv.z * atlas.width())),
+        y1 = static_cast<int>(std::lround(g.uv.w * atlas.height()));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            d.coverage.push_back(static_cast<int>(std::lround(atlas.GetPixel(x, y).a * 255)));
+    return d;
+}
+
+TEST_F(Graphics, RasterisedGlyphsAreReadBackFromTheCacheAndADamagedOneIsRasterisedAgain) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(::testing::TempDir()) / ("glyph_cache_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    Font::SetCacheFolder(folder.string());
+    struct Case {
+        char32_t c;
+        int size, outline;
+    } cases[] = {{U'A', 32, 0}, {U'g', 40, 3}, {U' ', 32, 3}, {U'\u00e9', 24, 2}};
+    auto drawAll = [&](Font& font) {
+        std::vector<DrawnGlyph> out;
+        for (const Case& c : cases)
+            out.push_back(Draw(font, c.c, c.size, c.outline));
+        return out;
+    };
+
+    std::vector<DrawnGlyph> rasterised;
+    {
+        Font font;
+        ASSERT_TRUE(font.Load());
+        rasterised = drawAll(font);
+        EXPECT_TRUE(font.SaveGlyphCache());
+        EXPECT_FALSE(font.SaveGlyphCache()) << "nothing new to keep";
+    }
+    ASSERT_FALSE(rasterised[1].coverage.empty());
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    {
+        Font font;
+        ASSERT_TRUE(font.Load());
+        EXPECT_EQ(drawAll(font), rasterised);
+        EXPECT_FALSE(font.SaveGlyphCache()) << "every glyph came from the cache";
+        Draw(font, U'Z', 32, 3);
+        EXPECT_TRUE(font.SaveGlyphCache()) << "a glyph rasterised since joins the cache";
+    }
+    // A torn file is not used: the glyphs are rasterised again, the same, and the file made whole.
+    fs::resize_file(files[0], fs::file_size(files[0]) - 5);
+    {
+        Font font;
+        ASSERT_TRUE(font.Load());
+        EXPECT_EQ(drawAll(font), rasterised);
+        EXPECT_TRUE(font.SaveGlyphCache());
+    }
+    Font::SetCacheFolder("");
     fs::remove_all(folder);
 }
 

@@ -56,6 +56,8 @@ struct Program {
     GLint texture = -1, mode = -1, useFog = -1;
     std::vector<GLint> samplers; // one per texture name of the definition
     std::vector<int> samplerIds;
+    bool pulls = false; // reads its instances from u_Instances (ShaderDefinition::pullsInstances)
+    GLint instances = -1, instanceBase = -1, meshVertices = -1;
 
     bool Build(const std::string& vs, const std::string& fs, const std::string& label) {
         GLuint v = CompileStage(GL_VERTEX_SHADER, vs, label);
@@ -90,6 +92,9 @@ struct Program {
         texture = glGetUniformLocation(id, "u_Texture");
         mode = glGetUniformLocation(id, "u_Mode");
         useFog = glGetUniformLocation(id, "u_UseFog");
+        instances = glGetUniformLocation(id, "u_Instances");
+        instanceBase = glGetUniformLocation(id, "u_InstanceBase");
+        meshVertices = glGetUniformLocation(id, "u_MeshVertices");
         return true;
     }
     void Release() {
@@ -120,9 +125,57 @@ struct GpuMesh {
     std::weak_ptr<LifeBlock> life;
     std::uint32_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
+    GLsizei indexCount = 0, vertexCount = 0;
     bool flatFaces = false; // each face's vertices share its own normal and one colour
+    // Copies of the mesh one after another, for programs that pull their instances.
+    GLuint copiesVao = 0, copiesVbo = 0, copiesIbo = 0;
+    std::uint32_t copies = 0, copiesVersion = 0;
+
+    void Release() {
+        for (GLuint* a : {&vao, &copiesVao})
+            if (*a) glDeleteVertexArrays(1, a);
+        for (GLuint* b : {&vbo, &ibo, &copiesVbo, &copiesIbo})
+            if (*b) glDeleteBuffers(1, b);
+        *this = GpuMesh{};
+    }
 };
+
+// The mesh in the GPU's vertex layout, and its valid triangles' indices.
+void MeshData(const Mesh& mesh, std::vector<MeshVertex>& data, std::vector<GLuint>& indices) {
+    size_t n = mesh.vertices.size();
+    data.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        MeshVertex& v = data[i];
+        std::memcpy(v.position, &mesh.vertices[i], sizeof(v.position));
+        Vector3 nrm = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
+        std::memcpy(v.normal, &nrm, sizeof(v.normal));
+        Color32 c = i < mesh.colors.size() ? ToColor32(glm::clamp(mesh.colors[i], Vector4(0), Vector4(1)))
+                                           : Color32{255, 255, 255, 255};
+        v.color[0] = c.r;
+        v.color[1] = c.g;
+        v.color[2] = c.b;
+        v.color[3] = c.a;
+        Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2(0);
+        std::memcpy(v.uv, &uv, sizeof(v.uv));
+    }
+    indices.clear();
+    indices.reserve(mesh.triangles.size());
+    for (int idx : mesh.triangles)
+        if (idx >= 0 && static_cast<size_t>(idx) < n) indices.push_back(static_cast<GLuint>(idx));
+    indices.resize(indices.size() / 3 * 3);
+}
+
+// Attributes 0..3 of the bound vertex array from the bound MeshVertex buffer.
+void MeshAttributes() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+}
 
 // Whether lighting each face at its vertices gives what lighting its pixels does: the three
 // vertices of every face carry one colour and one normal, the face's own.
@@ -207,6 +260,7 @@ private:
     void SetViewUniforms(const Program& p, const RenderView& view);
     GLuint Texture(const Texture2D* t);
     GpuMesh* Mesh(const Engine::Mesh* mesh);
+    GLuint MeshCopies(GpuMesh& g, const Engine::Mesh& mesh, std::uint32_t count);
     void DrawMeshes(const RenderView& view);
     void DrawShadows(const RenderView& view);
     void DrawBillboards(const RenderView& view);
@@ -228,6 +282,7 @@ private:
     std::unordered_map<const Engine::Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture2D*, GpuTexture> textures;
     GLuint white = 0;
+    GLuint instanceTexture = 0; // the instance buffer seen as RGBA32F texels
 
     StreamBuffer instanceBuffer, shadowBuffer, billboardBuffer, uiBuffer;
     GLuint shadowVao = 0, shadowCornerVbo = 0, quadVao = 0, uiVao = 0;
@@ -246,12 +301,12 @@ private:
 // ---- set-up ---------------------------------------------------------------------------------
 bool GlRenderBackend::Init() {
     using namespace GlShaderSources;
-    const std::string frag = Join({VERSION, FRAGMENT_PRELUDE});
-    if (!lit.Build(Join({VERSION, MESH_VERTEX_PRELUDE, LIT_VERTEX}), Join({VERSION, LIT_FULL, FRAGMENT_PRELUDE, LIT_FRAGMENT}),
-                   "Lit") ||
+    const std::string frag = Join({VERSION, FRAGMENT_PRELUDE, FOG});
+    if (!lit.Build(Join({VERSION, MESH_VERTEX_PRELUDE, INSTANCED_VERTEX_PRELUDE, FOG, LIT_VERTEX}),
+                   Join({VERSION, LIT_FULL, FRAGMENT_PRELUDE, FOG, LIT_FRAGMENT}), "Lit") ||
         !shadow.Build(Join({VERSION, SHADOW_VERTEX}), frag + SHADOW_FRAGMENT, "BlobShadow") ||
         !quad.Build(Join({VERSION, QUAD_VERTEX}), frag + QUAD_FRAGMENT, "Quad") ||
-        !uiQuad.Build(Join({VERSION, QUAD_VERTEX}), Join({VERSION, "#define FOG_MODE 0.0\n", FRAGMENT_PRELUDE, QUAD_FRAGMENT}),
+        !uiQuad.Build(Join({VERSION, QUAD_VERTEX}), Join({VERSION, "#define FOG_MODE 0.0\n", FRAGMENT_PRELUDE, FOG, QUAD_FRAGMENT}),
                       "UiQuad"))
         return false;
     lit.samplerIds = {Shader::MainTexId()};
@@ -281,6 +336,7 @@ bool GlRenderBackend::Init() {
     glGenVertexArrays(1, &quadVao);
     glGenVertexArrays(1, &uiVao);
     glBindVertexArray(0);
+    glGenTextures(1, &instanceTexture);
     shaderGeneration = ShaderLibrary::Instance().generation();
     return glGetError() == GL_NO_ERROR;
 }
@@ -294,13 +350,10 @@ GlRenderBackend::~GlRenderBackend() {
     uiQuad.Release();
     for (auto& p : custom)
         if (p) p->Release();
-    for (auto& [m, g] : meshes) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ibo);
-    }
+    for (auto& [m, g] : meshes) g.Release();
     for (auto& [t, g] : textures) glDeleteTextures(1, &g.id);
     glDeleteTextures(1, &white);
+    glDeleteTextures(1, &instanceTexture);
     for (StreamBuffer* b : {&instanceBuffer, &shadowBuffer, &billboardBuffer, &uiBuffer}) b->Release();
     glDeleteBuffers(1, &shadowCornerVbo);
     glDeleteVertexArrays(1, &shadowVao);
@@ -330,9 +383,12 @@ Program* GlRenderBackend::MeshProgram(int shaderId) {
         using namespace GlShaderSources;
         const ShaderDefinition& def = lib.Get(shaderId);
         auto p = std::make_unique<Program>();
+        p->pulls = def.pullsInstances;
         if (def.vertexSource.empty() || def.fragmentSource.empty() ||
-            !p->Build(std::string(VERSION) + MESH_VERTEX_PRELUDE + def.vertexSource,
-                      std::string(VERSION) + FRAGMENT_PRELUDE + def.fragmentSource, def.name)) {
+            !p->Build(Join({VERSION, MESH_VERTEX_PRELUDE, p->pulls ? PULLED_VERTEX_PRELUDE : INSTANCED_VERTEX_PRELUDE,
+                            FOG}) +
+                          def.vertexSource,
+                      Join({VERSION, FRAGMENT_PRELUDE, FOG}) + def.fragmentSource, def.name)) {
             Log::Error("Shader " + def.name + ": not usable, drawing with Lit instead");
             customFailed[i] = true;
             return &lit;
@@ -368,8 +424,9 @@ Program* GlRenderBackend::LitProgram(const RenderView& view, const MeshBatch& b,
         if (textured) defines += "#define LIT_TEXTURED\n";
         if (fade) defines += "#define LIT_FADE\n";
         if (vertexLit) defines += "#define LIT_VERTEX_LIGHTING\n";
-        if (!p.Build(Join({VERSION, defines.c_str(), MESH_VERTEX_PRELUDE, LIT_VERTEX}),
-                     Join({VERSION, defines.c_str(), FRAGMENT_PRELUDE, LIT_FRAGMENT}), "Lit variant " + std::to_string(key))) {
+        if (!p.Build(Join({VERSION, defines.c_str(), MESH_VERTEX_PRELUDE, INSTANCED_VERTEX_PRELUDE, FOG, LIT_VERTEX}),
+                     Join({VERSION, defines.c_str(), FRAGMENT_PRELUDE, FOG, LIT_FRAGMENT}),
+                     "Lit variant " + std::to_string(key))) {
             Log::Error("Shader Lit: variant " + std::to_string(key) + " not usable, drawing with the full program");
             litVariantFailed[key] = true;
             return &lit;
@@ -431,12 +488,7 @@ GLuint GlRenderBackend::Texture(const Texture2D* t) {
 
 GpuMesh* GlRenderBackend::Mesh(const Engine::Mesh* mesh) {
     GpuMesh& g = meshes[mesh];
-    if (g.vao && !Alive(g.life, mesh)) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ibo);
-        g = GpuMesh{};
-    }
+    if (g.vao && !Alive(g.life, mesh)) g.Release();
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -445,41 +497,16 @@ GpuMesh* GlRenderBackend::Mesh(const Engine::Mesh* mesh) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, color));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+        MeshAttributes();
         for (GLuint a = 4; a <= 11; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
     }
     if (g.version != mesh->Version()) {
-        size_t n = mesh->vertices.size();
-        std::vector<MeshVertex> data(n);
-        for (size_t i = 0; i < n; ++i) {
-            MeshVertex& v = data[i];
-            std::memcpy(v.position, &mesh->vertices[i], sizeof(v.position));
-            Vector3 nrm = i < mesh->normals.size() ? mesh->normals[i] : Vector3(0, 1, 0);
-            std::memcpy(v.normal, &nrm, sizeof(v.normal));
-            Color32 c = i < mesh->colors.size() ? ToColor32(glm::clamp(mesh->colors[i], Vector4(0), Vector4(1)))
-                                                : Color32{255, 255, 255, 255};
-            v.color[0] = c.r;
-            v.color[1] = c.g;
-            v.color[2] = c.b;
-            v.color[3] = c.a;
-            Vector2 uv = i < mesh->uv.size() ? mesh->uv[i] : Vector2(0);
-            std::memcpy(v.uv, &uv, sizeof(v.uv));
-        }
+        std::vector<MeshVertex> data;
         std::vector<GLuint> indices;
-        indices.reserve(mesh->triangles.size());
-        for (int idx : mesh->triangles)
-            if (idx >= 0 && static_cast<size_t>(idx) < n) indices.push_back(static_cast<GLuint>(idx));
-        indices.resize(indices.size() / 3 * 3);
+        MeshData(*mesh, data, indices);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(MeshVertex)), data.data(),
@@ -487,18 +514,52 @@ GpuMesh* GlRenderBackend::Mesh(const Engine::Mesh* mesh) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
                      indices.data(), GL_STATIC_DRAW);
         g.indexCount = static_cast<GLsizei>(indices.size());
+        g.vertexCount = static_cast<GLsizei>(data.size());
         g.flatFaces = FlatFaces(data, indices);
         g.version = mesh->Version();
     }
     return &g;
 }
 
+// A vertex array of at least `count` copies of `mesh` (grown by doubling, so a steady crowd
+// builds it once); copy k's indices point at its own vertices.
+GLuint GlRenderBackend::MeshCopies(GpuMesh& g, const Engine::Mesh& mesh, std::uint32_t count) {
+    if (g.copies >= count && g.copiesVersion == g.version) return g.copiesVao;
+    std::uint32_t n = 64;
+    while (n < count) n *= 2;
+    std::vector<MeshVertex> data, copies;
+    std::vector<GLuint> indices, copyIndices;
+    MeshData(mesh, data, indices);
+    copies.reserve(data.size() * n);
+    copyIndices.reserve(indices.size() * n);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        copies.insert(copies.end(), data.begin(), data.end());
+        for (GLuint i : indices) copyIndices.push_back(i + k * static_cast<GLuint>(data.size()));
+    }
+    if (!g.copiesVao) {
+        glGenVertexArrays(1, &g.copiesVao);
+        glGenBuffers(1, &g.copiesVbo);
+        glGenBuffers(1, &g.copiesIbo);
+        glBindVertexArray(g.copiesVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.copiesVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.copiesIbo);
+        MeshAttributes();
+    }
+    glBindVertexArray(g.copiesVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.copiesVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copies.size() * sizeof(MeshVertex)), copies.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(copyIndices.size() * sizeof(GLuint)),
+                 copyIndices.data(), GL_STATIC_DRAW);
+    g.copies = n;
+    g.copiesVersion = g.version;
+    return g.copiesVao;
+}
+
 void GlRenderBackend::SweepCaches() {
     for (auto it = meshes.begin(); it != meshes.end();) {
         if (it->second.life.expired() || !it->second.life.lock()->object) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
+            it->second.Release();
             it = meshes.erase(it);
         } else {
             ++it;
@@ -622,6 +683,7 @@ void GlRenderBackend::DrawMeshes(const RenderView& view) {
     glFrontFace(GL_CW); // triangles are clockwise seen from the front
     glCullFace(GL_BACK);
     instanceBuffer.Upload(GL_ARRAY_BUFFER, view.instances.data(), view.instances.size() * sizeof(MeshInstance));
+    bool instanceTextureSet = false;
 
     const Program* current = nullptr;
     for (const MeshBatch& b : view.batches) {
@@ -640,6 +702,23 @@ void GlRenderBackend::DrawMeshes(const RenderView& view) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(s));
             glBindTexture(GL_TEXTURE_2D, Texture(t));
             glUniform1i(p->samplers[s], static_cast<GLint>(s));
+        }
+        if (p->pulls) {
+            // One plain call over copies of the mesh; the shader reads the instances as texels.
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(p->samplers.size()));
+            glBindTexture(GL_TEXTURE_BUFFER, instanceTexture);
+            if (!instanceTextureSet) {
+                glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, instanceBuffer.id);
+                instanceTextureSet = true;
+            }
+            glActiveTexture(GL_TEXTURE0);
+            glUniform1i(p->instances, static_cast<GLint>(p->samplers.size()));
+            glUniform1i(p->instanceBase, static_cast<GLint>(b.firstInstance));
+            glUniform1i(p->meshVertices, std::max<GLint>(g->vertexCount, 1));
+            glBindVertexArray(MeshCopies(*g, *b.mesh, b.instanceCount));
+            glDrawElements(GL_TRIANGLES, g->indexCount * static_cast<GLsizei>(b.instanceCount), GL_UNSIGNED_INT, nullptr);
+            ++drawCalls;
+            continue;
         }
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(g->vao);

@@ -5,34 +5,11 @@ namespace Engine::GlShaderSources {
 const char* const VERSION = "#version 330 core\n";
 const char* const LIT_FULL = "#define LIT_TEXTURED\n#define LIT_FADE\n";
 
-// Attribute locations are fixed so one vertex array layout serves every mesh program.
-const char* const MESH_VERTEX_PRELUDE = R"(
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec4 a_Color;
-layout(location = 3) in vec2 a_UV;
-layout(location = 4) in mat4 a_Model;
-layout(location = 8) in vec4 a_InstanceColor;
-layout(location = 9) in vec4 a_FlashColor;
-layout(location = 10) in vec4 a_Params0;
-layout(location = 11) in vec4 a_Params1;
-uniform mat4 u_ViewProj;
-uniform vec3 u_CameraPos;
-)";
-
-const char* const FRAGMENT_PRELUDE = R"(
-uniform vec3 u_CameraPos;
-uniform vec3 u_LightDir;
-uniform vec3 u_LightColor;
-uniform vec3 u_Ambient;
+// The scene's fog, after either prelude (both declare u_CameraPos): a shader whose surface is
+// small on screen may take it per vertex.
+const char* const FOG = R"(
 uniform vec3 u_FogColor;
 uniform vec4 u_Fog; // x: 0 off, 1 linear, 2 exponential, 3 exponential squared; y density; z start; w end
-out vec4 o_Color;
-
-vec3 Lighting(vec3 albedo, vec3 worldNormal) {
-    float ndl = max(dot(worldNormal, -u_LightDir), 0.0);
-    return albedo * (u_Ambient + u_LightColor * ndl);
-}
 // A program may fix the fog mode when it is built; the software rasteriser runs every branch of
 // a uniform's test for every pixel, the fixed mode compiles to its one branch.
 #ifndef FOG_MODE
@@ -48,6 +25,60 @@ float FogVisibility(vec3 worldPos) {
     return clamp(exp(-e * e), 0.0, 1.0);
 }
 vec3 ApplyFog(vec3 color, vec3 worldPos) { return mix(u_FogColor, color, FogVisibility(worldPos)); }
+)";
+
+// Attribute locations are fixed so one vertex array layout serves every mesh program.
+const char* const MESH_VERTEX_PRELUDE = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec4 a_Color;
+layout(location = 3) in vec2 a_UV;
+uniform mat4 u_ViewProj;
+uniform vec3 u_CameraPos;
+)";
+
+// After the mesh prelude: the instance values as attributes of an instanced call ...
+const char* const INSTANCED_VERTEX_PRELUDE = R"(
+layout(location = 4) in mat4 a_Model;
+layout(location = 8) in vec4 a_InstanceColor;
+layout(location = 9) in vec4 a_FlashColor;
+layout(location = 10) in vec4 a_Params0;
+layout(location = 11) in vec4 a_Params1;
+void LoadInstance() {}
+int MeshVertexId() { return gl_VertexID; }
+)";
+
+// ... or read by a program that pulls its instances: copy k of the mesh is instance
+// u_InstanceBase + k of the frame's instance buffer, 8 RGBA32F texels each (MeshInstance).
+const char* const PULLED_VERTEX_PRELUDE = R"(
+uniform samplerBuffer u_Instances;
+uniform int u_InstanceBase;
+uniform int u_MeshVertices;
+mat4 a_Model;
+vec4 a_InstanceColor, a_FlashColor, a_Params0, a_Params1;
+void LoadInstance() {
+    int t = (u_InstanceBase + gl_VertexID / u_MeshVertices) * 8;
+    a_Model = mat4(texelFetch(u_Instances, t), texelFetch(u_Instances, t + 1), texelFetch(u_Instances, t + 2),
+                   texelFetch(u_Instances, t + 3));
+    a_InstanceColor = texelFetch(u_Instances, t + 4);
+    a_FlashColor = texelFetch(u_Instances, t + 5);
+    a_Params0 = texelFetch(u_Instances, t + 6);
+    a_Params1 = texelFetch(u_Instances, t + 7);
+}
+int MeshVertexId() { return gl_VertexID % u_MeshVertices; }
+)";
+
+const char* const FRAGMENT_PRELUDE = R"(
+uniform vec3 u_CameraPos;
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_Ambient;
+out vec4 o_Color;
+
+vec3 Lighting(vec3 albedo, vec3 worldNormal) {
+    float ndl = max(dot(worldNormal, -u_LightDir), 0.0);
+    return albedo * (u_Ambient + u_LightColor * ndl);
+}
 )";
 
 const char* const LIT_VERTEX = R"(

@@ -4,7 +4,10 @@
 namespace Engine::GlShaderSources {
 extern const char* const VERSION;
 extern const char* const MESH_VERTEX_PRELUDE;
+extern const char* const INSTANCED_VERTEX_PRELUDE; // follows the mesh prelude
+extern const char* const PULLED_VERTEX_PRELUDE;    // or this one
 extern const char* const FRAGMENT_PRELUDE;
+extern const char* const FOG; // follows either prelude
 extern const char* const LIT_VERTEX;
 extern const char* const LIT_FULL; // the defines of the lit program with every feature
 extern const char* const LIT_FRAGMENT;

@@ -13,6 +13,7 @@
 #include "platform/core/Transform.h"
 #include "ui/FadeDialog.h"
 #include "ui/JoystickDialog.h"
+#include "ui/OverlayDialog.h"
 #include "ui/UIManager.h"
 
 namespace Framework::Infrastructure::Services {
@@ -20,14 +21,18 @@ namespace Framework::Infrastructure::Services {
 namespace {
 UIManager* Ui() { return dynamic_cast<UIManager*>(IDialogManager::Current()); }
 
-void SetJoystickShown(bool shown) {
+// The player's controls on screen, the joystick and the pause button: hidden like the rest of
+// the HUD while a cinematic plays.
+void SetControlsShown(bool shown) {
     UIManager* ui = Ui();
-    JoystickDialog* joystick = ui ? ui->GetDialog<JoystickDialog>() : nullptr;
-    if (!joystick) return;
-    if (shown)
-        joystick->Show();
-    else
-        joystick->Hide();
+    if (!ui) return;
+    if (JoystickDialog* joystick = ui->GetDialog<JoystickDialog>()) {
+        if (shown)
+            joystick->Show();
+        else
+            joystick->Hide();
+    }
+    if (OverlayDialog* overlay = ui->FindDialogAs<OverlayDialog>()) overlay->SetPauseButtonShown(shown);
 }
 
 void SetRigActive(bool active) {
@@ -96,7 +101,7 @@ Engine::Routine CinematicsService::PlayRoutine(CinematicsService* service, Engin
     service->showing = true;
     SetRigActive(false);
     service->onStart.Raise();
-    SetJoystickShown(false);
+    SetControlsShown(false);
     cinematic->SetAnimationsActive(true);
     for (const auto& animation : cinematic->AnimationsToPlay())
         if (animation) animation->Play();
@@ -115,7 +120,7 @@ Engine::Routine CinematicsService::PlayRoutine(CinematicsService* service, Engin
     if (cinematic) cinematic->SetAnimationsActive(false);
     if (!*alive) co_return; // the scene went while the cinematic played
     service->onEnd.Raise();
-    SetJoystickShown(true);
+    SetControlsShown(true);
     SetRigActive(true);
     service->showing = false;
     if (service->updateService) service->updateService->SetIsActive(true);

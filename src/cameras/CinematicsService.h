@@ -42,9 +42,10 @@ public:
     explicit CinematicsService(IUpdateService* updateService);
     ~CinematicsService() override { *alive = false; }
 
-    // Updates off, the rig off, the joystick hidden; the animations play for the longest clip,
-    // the fade covers the cut, then everything comes back and onCompleted runs. A cinematic
-    // without animations logs its error and plays nothing (the update loop stays on).
+    // Updates off, the rig off, the joystick and the pause button hidden; the animations play
+    // for the longest clip, the fade covers the cut, then everything comes back and onCompleted
+    // runs. A cinematic without animations logs its error and plays nothing (the update loop
+    // stays on).
     void Play(Cinematic* cinematic, Engine::Action onCompleted) override;
     Engine::Event<>& OnIntroCinematicStart() override { return onStart; }
     Engine::Event<>& OnIntroCinematicEnd() override { return onEnd; }

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "ui/JoystickDialog.h"
+#include "ui/OverlayDialog.h"
 #include "ui/UIManager.h"
 #include "ui/UiTweenUtil.h"
 
@@ -28,7 +29,17 @@ void CarTutorialDialog::BeforeOpen() {
     });
 }
 
+namespace {
+// From the slow-down to the dismissal the game's pause is the hint's: the pause button's press
+// is ignored (it would open the pause dialog over the hint, or pause before the hint shows).
+void HoldPauseButton(bool held) {
+    auto* ui = dynamic_cast<UIManager*>(IDialogManager::Current());
+    if (OverlayDialog* overlay = ui ? ui->FindDialogAs<OverlayDialog>() : nullptr) overlay->SetPauseHeld(held);
+}
+} // namespace
+
 void CarTutorialDialog::ShowTutorial() {
+    HoldPauseButton(true);
     if (Engine::CanvasGroup* group = canvasGroup.Get()) {
         fade.Kill();
         fade = UiTweenUtil::FadeGroup(*group, SHOWN_ALPHA, 1.0f).SetEase(Engine::Ease::OutSine).SetUpdate(true);
@@ -44,6 +55,7 @@ void CarTutorialDialog::ShowTutorial() {
 
 void CarTutorialDialog::HideTutorial() {
     showingTutorial = false;
+    HoldPauseButton(false);
     fade.Kill();
     if (Engine::CanvasGroup* group = canvasGroup.Get())
         fade = UiTweenUtil::FadeGroup(*group, 0.0f, 0.4f).SetEase(Engine::Ease::OutSine).SetUpdate(true);

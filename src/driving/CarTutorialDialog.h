@@ -2,7 +2,8 @@
 // to a standstill; once stopped it shows (ShowingTutorial) with the joystick open. The first
 // decisive sideways swipe (|x| > 0.8) hides it, resumes the game and raises
 // OnTutorialCompleted. While it shows it is the one pausing the game, so the driving
-// controller ignores those pause changes.
+// controller ignores those pause changes, and from the start of the slow-down until the
+// hint is hidden the pause button's presses are ignored.
 #pragma once
 
 #include "platform/tween/Tween.h"

@@ -5,6 +5,7 @@
 #include "cameras/CinematicsService.h"
 #include "gameplay/ResourceBehaviour.h"
 #include "platform/core/Fields.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 namespace Framework {
 
@@ -12,23 +13,48 @@ void ResourceDeathCinematicsTrigger::Construct(Infrastructure::Services::ICinema
     cinematicsService = service;
 }
 
+std::string ResourceDeathCinematicsTrigger::PlayedKey() const {
+    const ResourceBehaviour* r = resource.Get();
+    return r && !r->Id.empty() ? PLAYED_KEY_PREFIX + r->Id : std::string();
+}
+
 void ResourceDeathCinematicsTrigger::Start() {
+    const std::string key = PlayedKey();
+    if (!key.empty() && world()->Module<Engine::PlayerPrefs>().GetInt(key) != 0) {
+        fired = true; // played in an earlier session: the resource's later breaks play nothing
+        return;
+    }
     Engine::Ref<ResourceDeathCinematicsTrigger> self(this);
     Async::Delay(LISTEN_DELAY, [self] {
-        if (!self || !self->resource) return;
+        if (!self || !self->resource || self->fired) return;
         self->listened = self->resource;
         self->dieHandle = self->resource->OnDie.Add([self] {
-            if (!self) return;
-            Async::Delay(self->triggerDelay, [self] {
-                if (self && self->cinematicsService) self->cinematicsService->Play(self->cinematic.Get(), nullptr);
-            });
+            if (self) self->OnResourceDied();
         });
     });
 }
 
-void ResourceDeathCinematicsTrigger::OnDestroy() {
-    if (ResourceBehaviour* r = listened.Get(); r && dieHandle) r->OnDie.Remove(dieHandle);
+void ResourceDeathCinematicsTrigger::OnResourceDied() {
+    if (fired) return;
+    fired = true; // the resource respawns and may break again: the cinematic is a one-off
+    Unsubscribe();
+    Engine::Ref<ResourceDeathCinematicsTrigger> self(this);
+    Async::Delay(triggerDelay, [self] {
+        if (!self || !self->cinematicsService) return;
+        // Stored as it starts: a quit during the delay leaves it to play on the next break.
+        if (const std::string key = self->PlayedKey(); !key.empty())
+            self->world()->Module<Engine::PlayerPrefs>().SetInt(key, 1);
+        self->cinematicsService->Play(self->cinematic.Get(), nullptr);
+    });
 }
+
+void ResourceDeathCinematicsTrigger::Unsubscribe() {
+    if (ResourceBehaviour* r = listened.Get(); r && dieHandle) r->OnDie.Remove(dieHandle);
+    dieHandle = 0;
+    listened = nullptr;
+}
+
+void ResourceDeathCinematicsTrigger::OnDestroy() { Unsubscribe(); }
 
 void ResourceDeathCinematicsTrigger::Fields(Engine::FieldVisitor& f) {
     Engine::Component::Fields(f);

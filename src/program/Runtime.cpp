@@ -72,6 +72,7 @@ struct Runtime::Impl {
 
     std::string pendingScreenshot;
     Framework::Autoplay::AutoplayDriver* autoplay = nullptr; // owned by the input module
+    std::function<void(Engine::World&, double)> frameObserver;
     bool quit = false;
 
     bool Fail(const std::string& message) {
@@ -97,6 +98,9 @@ Runtime::~Runtime() {
 
 bool Runtime::Start() { return impl->Start(); }
 int Runtime::Run() { return impl->Run(); }
+void Runtime::ObserveFrames(std::function<void(Engine::World&, double)> observer) {
+    impl->frameObserver = std::move(observer);
+}
 
 bool Runtime::Impl::Start() {
     if (options.stats) {
@@ -294,6 +298,7 @@ int Runtime::Impl::Run() {
     };
     auto frameStart = std::chrono::steady_clock::now();
     for (;;) {
+        const auto observedStart = frameObserver ? std::chrono::steady_clock::now() : frameStart;
         if (stats) stats->BeginFrame();
         if (window) {
             window->PollEvents(onEvent);
@@ -324,6 +329,9 @@ int Runtime::Impl::Run() {
             stats->EndPhase(Engine::FramePhaseStat::Swap);
             stats->EndFrame(render.stats().drawCalls);
         }
+        if (frameObserver)
+            frameObserver(w, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - observedStart)
+                                 .count());
         if (last) break;
     }
     w.RaiseApplicationQuit();

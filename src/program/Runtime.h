@@ -4,8 +4,13 @@
 
 #include "program/Options.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace Engine {
+class World;
+}
 
 namespace Program {
 
@@ -21,6 +26,9 @@ public:
     bool Start();
     // Runs frames until the game quits, the window closes or --frames is reached.
     int Run();
+    // Called after every frame's swap with the frame's time on the real clock (benchmarks
+    // that split a run by where the game is). Set before Run.
+    void ObserveFrames(std::function<void(Engine::World&, double frameMs)> observer);
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/core/Fields.h"
+#include "platform/core/GameObject.h"
 #include "ui/Button.h"
 
 namespace Framework {
@@ -12,8 +13,22 @@ void OverlayDialog::Fields(Engine::FieldVisitor& f) {
 }
 
 void OverlayDialog::OnInit() {
-    if (Button* button = pauseButton.Get(); button && !pauseClickHandle)
-        pauseClickHandle = button->OnClick.Add([] { App::PauseGame(0.0f, nullptr); });
+    if (Button* button = pauseButton.Get(); button && !pauseClickHandle) {
+        Engine::Ref<OverlayDialog> self(this);
+        pauseClickHandle = button->OnClick.Add([self] {
+            if (self) self->PressPause();
+        });
+    }
+}
+
+void OverlayDialog::SetPauseButtonShown(bool shown) {
+    buttonShown = shown;
+    if (Button* button = pauseButton.Get()) button->gameObject()->SetActive(shown);
+}
+
+void OverlayDialog::PressPause() {
+    if (!buttonShown || pauseHeld) return;
+    App::PauseGame(0.0f, nullptr);
 }
 
 void OverlayDialog::OnDestroy() {

@@ -1,7 +1,8 @@
 // The car and its level: constant speed and the steering loss, the walls' throw-back (one
 // impact at a time), the steering hint's decisive swipe, the car camera's sideways weight and
 // the hit-counting shake, the cinematic's longest clip, the end of the road firing once, the
-// cinematic of a chosen resource's death.
+// cinematic of a chosen resource's death (played once, also across starts); the pause button
+// held by the hint and hidden by a cinematic.
 #include "DrivingTestSupport.h"
 
 #include "app/App.h"
@@ -23,10 +24,14 @@
 #include "platform/animation/Animation.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/core/Core.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/shake/ShakePreset.h"
 #include "platform/shake/Shaker.h"
 #include "platform/ui/CanvasGroup.h"
 #include "scenes/autoplay/DrivingStrategy.h"
+#include "ui/Button.h"
+#include "ui/OverlayDialog.h"
+#include "ui/UIManager.h"
 
 using namespace Framework;
 using namespace Framework::Infrastructure::Services;
@@ -113,6 +118,65 @@ TEST_F(Road, TheHintDismissesOnlyOnADecisiveSwipeOnceTheGameHasStopped) {
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(world->time.timeScale, 1.0f);
     EXPECT_NEAR(group->alpha(), 0.0f, 1e-3f);
+}
+
+// A level's UI root: the overlay with its pause button, and the steering hint.
+struct RoadUi {
+    UIManager* ui = nullptr;
+    OverlayDialog* overlay = nullptr;
+    Button* pause = nullptr;
+    CarTutorialDialog* hint = nullptr;
+    explicit RoadUi(Engine::World& world) {
+        Engine::GameObject* root = world.CreateGameObject("UI");
+        ui = root->AddComponent<UIManager>();
+        Engine::GameObject* o = Engine::GameObject::CreateChild(root->transform, "Overlay");
+        overlay = o->AddComponent<OverlayDialog>();
+        pause = Engine::GameObject::CreateChild(o->transform, "PauseButton")->AddComponent<Button>();
+        overlay->pauseButton = pause;
+        Engine::GameObject* h = Engine::GameObject::CreateChild(root->transform, "Hint");
+        h->AddComponent<Engine::CanvasGroup>();
+        hint = h->AddComponent<CarTutorialDialog>();
+        ui->Init();
+    }
+};
+
+// Every pause the game reaches is either the player's (the pause dialog opens) or the hint's
+// (it does not, because the hint shows): a press from the start of the slow-down until the
+// dismissal must reach none.
+TEST_F(Road, ThePauseButtonIsIgnoredFromTheHintsSlowDownUntilItsDismissal) {
+    RoadUi ui(*world);
+    ui.hint->showTutorialDelay = 0.5f;
+    ui.ui->OpenDialog<CarTutorialDialog>();
+    int playerPauses = 0;
+    Engine::EventHandle h = App::OnGamePausedChanged.Add([&](bool paused) {
+        if (paused && !ui.hint->ShowingTutorial()) ++playerPauses;
+    });
+    auto process = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+            Frames(1);
+            ui.ui->Process(1.0f / 60.0f);
+        }
+    };
+    process(0.55); // the slow-down has begun, the hint is not up yet
+    ASSERT_FALSE(ui.hint->ShowingTutorial());
+    ASSERT_GT(world->time.timeScale, 0.0f);
+    ui.pause->OnClick.Raise();
+    process(0.3);
+    EXPECT_TRUE(ui.hint->ShowingTutorial()) << "the hint still shows after a press in its slow-down";
+    ui.pause->OnClick.Raise();
+    process(0.1);
+    EXPECT_EQ(playerPauses, 0);
+
+    input().SetScriptedAxis("Horizontal", 1);
+    process(0.1);
+    input().SetScriptedAxis("Horizontal", 0);
+    ASSERT_TRUE(ui.hint->TutorialCompleted());
+    process(1.0);
+    ASSERT_EQ(world->time.timeScale, 1.0f);
+    ui.pause->OnClick.Raise();
+    process(0.1);
+    EXPECT_EQ(playerPauses, 1) << "after the dismissal the button pauses again";
+    App::OnGamePausedChanged.Remove(h);
 }
 
 struct Cameras : Road {
@@ -221,6 +285,23 @@ TEST_F(Cinematics, TheLongestClipSetsTheWaitAndTiesKeepTheFirst) {
     EXPECT_FALSE(c->AnimationsToPlay()[0]->gameObject()->activeSelf());
 }
 
+TEST_F(Cinematics, ThePauseButtonIsHiddenAndInertWhileACinematicPlays) {
+    RoadUi ui(*world);
+    Cinematic* c = MakeCinematic({1.0f});
+    service->Play(c, nullptr);
+    EXPECT_FALSE(ui.overlay->PauseButtonShown());
+    EXPECT_FALSE(ui.pause->gameObject()->activeSelf());
+    ui.pause->OnClick.Raise(); // a press that still arrives (a key, a queued click) is ignored
+    Seconds(0.3);
+    EXPECT_FALSE(App::Paused());
+    Seconds(1.0);
+    ASSERT_FALSE(service->IsShowingCinematic());
+    EXPECT_TRUE(ui.pause->gameObject()->activeSelf());
+    ui.pause->OnClick.Raise();
+    Frames(2);
+    EXPECT_TRUE(App::Paused());
+}
+
 TEST_F(Cinematics, ACinematicWithoutAnimationsLogsAndLeavesTheUpdatesOn) {
     Cinematic* c = MakeCinematic({});
     bool done = false;
@@ -293,6 +374,49 @@ TEST_F(Cinematics, AChosenResourcePlaysItsCinematicShortlyAfterItDies) {
 
 namespace DrivingTest {
 namespace {
+
+// The giant tree respawns and can break again; its cinematic is a one-off, kept in the saves
+// folder, so neither a later break nor a later start (a new trigger) plays it again.
+TEST_F(Cinematics, AResourcesCinematicPlaysOnceAndStaysPlayedAfterARestart) {
+    Cinematic* c = MakeCinematic({1.0f});
+    ResourceBehaviour* tree = MakeResource("GiantTree", {0, 0, 5});
+    tree->Id = "giant-tree";
+    auto makeTrigger = [&] {
+        auto* t = world->CreateGameObject("TreeCinematic")->AddComponent<ResourceDeathCinematicsTrigger>();
+        t->resource = tree;
+        t->cinematic = c;
+        t->triggerDelay = 0.5f;
+        t->Construct(service.get());
+        return t;
+    };
+    int plays = 0;
+    Engine::EventHandle h = service->OnIntroCinematicStart().Add([&] { ++plays; });
+    auto breakTree = [&] {
+        Seconds(1.1); // the trigger listens from 1 s on
+        tree->Die();
+        Seconds(3);
+    };
+    ResourceDeathCinematicsTrigger* first = makeTrigger();
+    breakTree();
+    EXPECT_EQ(plays, 1);
+    EXPECT_TRUE(first->Fired());
+    tree->Respawn();
+    breakTree();
+    EXPECT_EQ(plays, 1) << "the respawned tree's next break plays it again";
+
+    auto& prefs = world->Module<Engine::PlayerPrefs>();
+    ASSERT_TRUE(prefs.Save());
+    const std::string key = std::string(ResourceDeathCinematicsTrigger::PLAYED_KEY_PREFIX) + "giant-tree";
+    EXPECT_EQ(Engine::PlayerPrefs(data.string()).GetInt(key), 1) << "not on the disk";
+
+    Engine::Object::Destroy(first->gameObject()); // the next start: a new trigger, the same store
+    tree->Respawn();
+    ResourceDeathCinematicsTrigger* second = makeTrigger();
+    breakTree();
+    EXPECT_EQ(plays, 1);
+    EXPECT_TRUE(second->Fired());
+    service->OnIntroCinematicStart().Remove(h);
+}
 
 TEST_F(Road, TheBuiltInDriverSteersTowardsTheDensestCrowdAheadAndNeverIntoAWall) {
     movement->SetEnabled(false);

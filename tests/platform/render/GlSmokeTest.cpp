@@ -17,6 +17,7 @@
 #include <SDL2/SDL.h>
 #include <stb/stb_image.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -282,6 +283,98 @@ TEST_F(GlScene, DrawsTheSceneAndCapturesIt) {
     EXPECT_EQ(b.r, 230);
     EXPECT_EQ(b.g, 20);
     EXPECT_EQ(b.b, 230);
+}
+
+// Lit batches draw with programs built for what they use (the view's fog mode, a texture, the
+// screen-door fade): each must look as the full program would. A box seen through each fog
+// mode blends to the fog colour by the mode's own curve; a textured box shows its texture; in
+// one batch the faded box's pixels go and its untouched neighbour stays.
+TEST_F(GlScene, LitProgramsKeepFogTextureAndFade) {
+    Camera* cam = AddCamera({0, 0, -10}, {0, 0, 0});
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    auto* env = AddObject<RenderSettings>("RenderSettings");
+    env->environment.fogColor = Color(0, 0, 1, 1);
+    auto box = CreatePrimitiveMesh(PrimitiveShape::Box);
+    Material red, textured, grey;
+    red.SetColor(Color(1, 0, 0, 1));
+    Texture2D green(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) green.SetPixel(x, y, Color32{0, 255, 0, 255});
+    green.filterLinear = false;
+    textured.SetMainTexture(&green);
+    grey.SetColor(Color(0.6f, 0.6f, 0.6f, 1));
+    auto addBox = [&](Material* mat, Vector3 at) {
+        GameObject* go = world->CreateGameObject("Box");
+        go->transform->SetPosition(at);
+        go->transform->SetLocalScale({1.6f, 1.6f, 1.6f});
+        go->AddComponent<MeshFilter>()->sharedMesh = box.get();
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(mat);
+        return r;
+    };
+    addBox(&red, {0, 0, 0});
+    addBox(&textured, {-2.5f, 0, 0});
+    // Normals that are not its faces' own (all "up"): this box must be lit by its pixels.
+    auto bent = CreatePrimitiveMesh(PrimitiveShape::Box);
+    for (Vector3& n : bent->normals) n = Vector3(0, 1, 0);
+    bent->MarkChanged();
+    GameObject* bentBox = world->CreateGameObject("Bent");
+    bentBox->transform->SetPosition({0, 2.4f, 0});
+    bentBox->transform->SetLocalScale({1.6f, 1.6f, 1.6f});
+    bentBox->AddComponent<MeshFilter>()->sharedMesh = bent.get();
+    bentBox->AddComponent<MeshRenderer>()->SetSharedMaterial(&red);
+    MeshRenderer* faded = addBox(&grey, {2.5f, 1.5f, 0});
+    addBox(&grey, {2.5f, -1.5f, 0});
+    MaterialPropertyBlock fade;
+    fade.SetFloat("_Fade", 1.0f); // every pixel above the origin's height - 1 dropped
+    fade.SetFloat("_FadeHeight", -1.0f);
+    faded->SetPropertyBlock(fade);
+
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "render_lit_programs.png").string();
+    auto capture = [&](Vector3 at) {
+        Frames(1);
+        Image img;
+        EXPECT_TRUE(Render().Screenshot(path) && LoadPng(path, img));
+        Vector3 s = cam->WorldToScreenPoint(at);
+        return img.w ? img.At(s.x, s.y) : Color32{};
+    };
+    const Vector3 redFront{0, 0, -0.8f}; // 9.2 units from the camera
+    env->environment.fog = false;
+    const Color32 clear = capture(redFront);
+    ASSERT_GT(clear.r, 60);
+    EXPECT_LT(clear.b, 8);
+    // The front face under the default light: ambient plus the light by the face's angle to it.
+    const RenderEnvironment& e = env->environment;
+    const float facing = glm::dot(Vector3(0, 0, -1), -VectorMath::Normalized(Vector3(0.55f, -0.7f, 0.45f)));
+    EXPECT_NEAR(clear.r, 255 * std::min(1.0f, e.ambientLight.r + 1.0f * facing), 3);
+    EXPECT_NEAR(capture({0, 2.4f, -0.8f}).r, clear.r, 2) << "the box with bent normals is lit by them";
+
+    Color32 tex = capture({-2.5f, 0, -0.8f});
+    EXPECT_GT(tex.g, 60);
+    EXPECT_LT(tex.r, 8);
+    Color32 gone = capture({2.5f, 1.5f, -0.8f}), kept = capture({2.5f, -1.5f, -0.8f});
+    EXPECT_LT(gone.r + gone.g + gone.b, 8) << "the faded box is drawn";
+    EXPECT_GT(kept.r, 40) << "its neighbour in the batch went too";
+
+    struct FogCase {
+        FogMode mode;
+        float density, start, end;
+        float visibility; // at 9.2 units
+    } cases[] = {
+        {FogMode::Linear, 0, 4.2f, 14.2f, 0.5f},
+        {FogMode::Exponential, 0.05f, 0, 0, std::exp(-0.46f)},
+        {FogMode::ExponentialSquared, 0.05f, 0, 0, std::exp(-0.46f * 0.46f)},
+    };
+    for (const FogCase& c : cases) {
+        env->environment.fog = true;
+        env->environment.fogMode = c.mode;
+        env->environment.fogDensity = c.density;
+        env->environment.fogStartDistance = c.start;
+        env->environment.fogEndDistance = c.end;
+        Color32 fogged = capture(redFront);
+        EXPECT_NEAR(fogged.r, clear.r * c.visibility, 4) << EnumNamesOf(c.mode).names[static_cast<int>(c.mode)];
+        EXPECT_NEAR(fogged.b, 255 * (1 - c.visibility), 4) << EnumNamesOf(c.mode).names[static_cast<int>(c.mode)];
+    }
 }
 
 TEST_F(GlScene, CamerasDrawInDepthOrderIntoTheirRectangles) {

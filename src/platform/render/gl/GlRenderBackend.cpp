@@ -17,6 +17,8 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -124,6 +126,7 @@ struct GpuMesh {
     std::uint32_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0, vertexCount = 0;
+    bool flatFaces = false; // each face's vertices share its own normal and one colour
     // Copies of the mesh one after another, for programs that pull their instances.
     GLuint copiesVao = 0, copiesVbo = 0, copiesIbo = 0;
     std::uint32_t copies = 0, copiesVersion = 0;
@@ -172,6 +175,24 @@ void MeshAttributes() {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, color));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+}
+
+// Whether lighting each face at its vertices gives what lighting its pixels does: the three
+// vertices of every face carry one colour and one normal, the face's own.
+bool FlatFaces(const std::vector<MeshVertex>& v, const std::vector<GLuint>& indices) {
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const MeshVertex &a = v[indices[t]], &b = v[indices[t + 1]], &c = v[indices[t + 2]];
+        if (std::memcmp(a.normal, b.normal, sizeof(a.normal)) || std::memcmp(a.normal, c.normal, sizeof(a.normal)) ||
+            std::memcmp(a.color, b.color, sizeof(a.color)) || std::memcmp(a.color, c.color, sizeof(a.color)))
+            return false;
+        const Vector3 pa(a.position[0], a.position[1], a.position[2]);
+        const Vector3 face = glm::cross(Vector3(b.position[0], b.position[1], b.position[2]) - pa,
+                                        Vector3(c.position[0], c.position[1], c.position[2]) - pa);
+        const float length = glm::length(face);
+        if (length < 1e-12f) continue; // no area, no pixels
+        if (std::fabs(glm::dot(face / length, Vector3(a.normal[0], a.normal[1], a.normal[2]))) < 0.999f) return false;
+    }
+    return true;
 }
 
 struct GpuTexture {
@@ -234,6 +255,8 @@ public:
 private:
     bool ContextAlive() const { return !contextAlive || *contextAlive; }
     Program* MeshProgram(int shaderId);
+    Program* LitProgram(const RenderView& view, const MeshBatch& b, const GpuMesh& mesh);
+    static int FogModeIndex(const RenderEnvironment& e);
     void SetViewUniforms(const Program& p, const RenderView& view);
     GLuint Texture(const Texture2D* t);
     GpuMesh* Mesh(const Engine::Mesh* mesh);
@@ -248,6 +271,10 @@ private:
     void ReleaseMsaaTarget();
 
     Program lit, shadow, quad;
+    Program uiQuad; // the quad program without fog, for the UI (the fog's branches cost every pixel)
+    // By fog mode × vertex-lit × textured × fade (see LitProgram).
+    std::array<Program, 32> litVariants;
+    std::array<bool, 32> litVariantFailed{};
     std::vector<std::unique_ptr<Program>> custom; // by shader id; null entry: not built yet
     std::vector<bool> customFailed;
     unsigned shaderGeneration = 0;
@@ -278,10 +305,12 @@ private:
 bool GlRenderBackend::Init() {
     using namespace GlShaderSources;
     const std::string frag = Join({VERSION, FRAGMENT_PRELUDE, FOG});
-    if (!lit.Build(Join({VERSION, MESH_VERTEX_PRELUDE, INSTANCED_VERTEX_PRELUDE, FOG, LIT_VERTEX}), frag + LIT_FRAGMENT,
-                   "Lit") ||
+    if (!lit.Build(Join({VERSION, MESH_VERTEX_PRELUDE, INSTANCED_VERTEX_PRELUDE, FOG, LIT_VERTEX}),
+                   Join({VERSION, LIT_FULL, FRAGMENT_PRELUDE, FOG, LIT_FRAGMENT}), "Lit") ||
         !shadow.Build(Join({VERSION, SHADOW_VERTEX}), frag + SHADOW_FRAGMENT, "BlobShadow") ||
-        !quad.Build(Join({VERSION, QUAD_VERTEX}), frag + QUAD_FRAGMENT, "Quad"))
+        !quad.Build(Join({VERSION, QUAD_VERTEX}), frag + QUAD_FRAGMENT, "Quad") ||
+        !uiQuad.Build(Join({VERSION, QUAD_VERTEX}), Join({VERSION, "#define FOG_MODE 0.0\n", FRAGMENT_PRELUDE, FOG, QUAD_FRAGMENT}),
+                      "UiQuad"))
         return false;
     lit.samplerIds = {Shader::MainTexId()};
     lit.samplers = {glGetUniformLocation(lit.id, "_MainTex")};
@@ -318,8 +347,10 @@ bool GlRenderBackend::Init() {
 GlRenderBackend::~GlRenderBackend() {
     if (!ContextAlive()) return;
     lit.Release();
+    for (Program& p : litVariants) p.Release();
     shadow.Release();
     quad.Release();
+    uiQuad.Release();
     for (auto& p : custom)
         if (p) p->Release();
     for (auto& [m, g] : meshes) g.Release();
@@ -374,6 +405,47 @@ Program* GlRenderBackend::MeshProgram(int shaderId) {
     return custom[i].get();
 }
 
+// The lit program for one batch: the fog mode of the view compiled in, the texture and the
+// fade only when the batch uses them, lighting per face at the vertices for a plain mesh of
+// flat faces. Built on first use; the full program if one won't build.
+Program* GlRenderBackend::LitProgram(const RenderView& view, const MeshBatch& b, const GpuMesh& mesh) {
+    const int mainTex = Shader::MainTexId();
+    const Texture2D* t = b.block ? b.block->GetTexture(mainTex) : nullptr;
+    if (!t && b.material) t = b.material->properties.GetTexture(mainTex);
+    const bool textured = t && t->width() > 0 && t->height() > 0;
+    bool fade = false;
+    for (std::uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount && !fade; ++i)
+        fade = view.instances[i].params0.y > 0.0f;
+    const int fog = FogModeIndex(view.lighting.environment);
+    const bool vertexLit = !textured && !fade && mesh.flatFaces;
+    const size_t key = static_cast<size_t>(fog * 8 + (vertexLit ? 4 : 0) + (textured ? 2 : 0) + (fade ? 1 : 0));
+    if (litVariantFailed[key]) return &lit;
+    Program& p = litVariants[key];
+    if (!p.id) {
+        using namespace GlShaderSources;
+        std::string defines = "#define FOG_MODE " + std::to_string(fog) + ".0\n";
+        if (textured) defines += "#define LIT_TEXTURED\n";
+        if (fade) defines += "#define LIT_FADE\n";
+        if (vertexLit) defines += "#define LIT_VERTEX_LIGHTING\n";
+        if (!p.Build(Join({VERSION, defines.c_str(), MESH_VERTEX_PRELUDE, INSTANCED_VERTEX_PRELUDE, FOG, LIT_VERTEX}),
+                     Join({VERSION, defines.c_str(), FRAGMENT_PRELUDE, FOG, LIT_FRAGMENT}),
+                     "Lit variant " + std::to_string(key))) {
+            Log::Error("Shader Lit: variant " + std::to_string(key) + " not usable, drawing with the full program");
+            litVariantFailed[key] = true;
+            return &lit;
+        }
+        if (textured) {
+            p.samplerIds = {mainTex};
+            p.samplers = {glGetUniformLocation(p.id, "_MainTex")};
+        }
+    }
+    return &p;
+}
+
+int GlRenderBackend::FogModeIndex(const RenderEnvironment& e) {
+    return !e.fog ? 0 : (e.fogMode == FogMode::Linear ? 1 : e.fogMode == FogMode::Exponential ? 2 : 3);
+}
+
 void GlRenderBackend::SetViewUniforms(const Program& p, const RenderView& view) {
     const ViewLighting& l = view.lighting;
     const RenderEnvironment& e = l.environment;
@@ -383,8 +455,7 @@ void GlRenderBackend::SetViewUniforms(const Program& p, const RenderView& view) 
     glUniform3f(p.lightColor, l.lightColor.r, l.lightColor.g, l.lightColor.b);
     glUniform3f(p.ambient, e.ambientLight.r, e.ambientLight.g, e.ambientLight.b);
     glUniform3f(p.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
-    float mode = !e.fog ? 0.0f : (e.fogMode == FogMode::Linear ? 1.0f : e.fogMode == FogMode::Exponential ? 2.0f : 3.0f);
-    glUniform4f(p.fog, mode, e.fogDensity, e.fogStartDistance, e.fogEndDistance);
+    glUniform4f(p.fog, static_cast<float>(FogModeIndex(e)), e.fogDensity, e.fogStartDistance, e.fogEndDistance);
 }
 
 // ---- GPU caches -----------------------------------------------------------------------------
@@ -447,6 +518,7 @@ GpuMesh* GlRenderBackend::Mesh(const Engine::Mesh* mesh) {
                      indices.data(), GL_STATIC_DRAW);
         g.indexCount = static_cast<GLsizei>(indices.size());
         g.vertexCount = static_cast<GLsizei>(data.size());
+        g.flatFaces = FlatFaces(data, indices);
         g.version = mesh->Version();
     }
     return &g;
@@ -618,7 +690,9 @@ void GlRenderBackend::DrawMeshes(const RenderView& view) {
 
     const Program* current = nullptr;
     for (const MeshBatch& b : view.batches) {
-        Program* p = MeshProgram(b.shaderId);
+        GpuMesh* g = Mesh(b.mesh);
+        if (g->indexCount == 0) continue;
+        Program* p = b.shaderId == ShaderLibrary::LIT ? LitProgram(view, b, *g) : MeshProgram(b.shaderId);
         if (p != current) {
             glUseProgram(p->id);
             SetViewUniforms(*p, view);
@@ -631,11 +705,6 @@ void GlRenderBackend::DrawMeshes(const RenderView& view) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(s));
             glBindTexture(GL_TEXTURE_2D, Texture(t));
             glUniform1i(p->samplers[s], static_cast<GLint>(s));
-        }
-        GpuMesh* g = Mesh(b.mesh);
-        if (g->indexCount == 0) {
-            glActiveTexture(GL_TEXTURE0);
-            continue;
         }
         if (p->pulls) {
             // One plain call over copies of the mesh; the shader reads the instances as texels.
@@ -746,11 +815,11 @@ void GlRenderBackend::DrawUiCommands(const UiPass& ui, bool worldSpace, const Ma
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
-    glUseProgram(quad.id);
-    glUniformMatrix4fv(quad.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(quad.texture, 0);
-    glUniform1i(quad.mode, 0);
-    glUniform1i(quad.useFog, 0);
+    glUseProgram(uiQuad.id);
+    glUniformMatrix4fv(uiQuad.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(uiQuad.texture, 0);
+    glUniform1i(uiQuad.mode, 0);
+    glUniform1i(uiQuad.useFog, 0);
     glActiveTexture(GL_TEXTURE0);
     const std::uint32_t total = static_cast<std::uint32_t>(q.vertices.size());
     for (std::uint32_t index : ui.order) {

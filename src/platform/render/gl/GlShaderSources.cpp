@@ -3,18 +3,24 @@
 namespace Engine::GlShaderSources {
 
 const char* const VERSION = "#version 330 core\n";
+const char* const LIT_FULL = "#define LIT_TEXTURED\n#define LIT_FADE\n";
 
 // The scene's fog, after either prelude (both declare u_CameraPos): a shader whose surface is
 // small on screen may take it per vertex.
 const char* const FOG = R"(
 uniform vec3 u_FogColor;
 uniform vec4 u_Fog; // x: 0 off, 1 linear, 2 exponential, 3 exponential squared; y density; z start; w end
+// A program may fix the fog mode when it is built; the software rasteriser runs every branch of
+// a uniform's test for every pixel, the fixed mode compiles to its one branch.
+#ifndef FOG_MODE
+#define FOG_MODE u_Fog.x
+#endif
 // 1 where there is no fog, 0 inside full fog.
 float FogVisibility(vec3 worldPos) {
+    if (FOG_MODE < 0.5) return 1.0;
     float d = distance(worldPos, u_CameraPos);
-    if (u_Fog.x < 0.5) return 1.0;
-    if (u_Fog.x < 1.5) return clamp((u_Fog.w - d) / max(u_Fog.w - u_Fog.z, 1e-4), 0.0, 1.0);
-    if (u_Fog.x < 2.5) return clamp(exp(-u_Fog.y * d), 0.0, 1.0);
+    if (FOG_MODE < 1.5) return clamp((u_Fog.w - d) / max(u_Fog.w - u_Fog.z, 1e-4), 0.0, 1.0);
+    if (FOG_MODE < 2.5) return clamp(exp(-u_Fog.y * d), 0.0, 1.0);
     float e = u_Fog.y * d;
     return clamp(exp(-e * e), 0.0, 1.0);
 }
@@ -83,6 +89,14 @@ flat out vec4 v_FlashColor;
 flat out float v_Flash;
 flat out vec2 v_Fade; // x share of pixels dropped, y from which height over the origin
 out float v_Height;
+#ifdef LIT_VERTEX_LIGHTING
+// For meshes whose every face carries one normal and one colour on its three vertices: the
+// face is lit once here (the flip towards the camera has the same sign over a flat face).
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_Ambient;
+flat out vec3 v_Lit;
+#endif
 void main() {
     vec4 world = a_Model * vec4(a_Position, 1.0);
     v_WorldPos = world.xyz;
@@ -93,10 +107,20 @@ void main() {
     v_FlashColor = a_FlashColor;
     v_Flash = a_Params0.x;
     gl_Position = u_ViewProj * world;
+#ifdef LIT_VERTEX_LIGHTING
+    vec3 n = normalize(transpose(inverse(mat3(a_Model))) * a_Normal);
+    if (dot(n, u_CameraPos - world.xyz) < 0.0) n = -n;
+    vec3 c = v_Color.rgb * (u_Ambient + u_LightColor * max(dot(n, -u_LightDir), 0.0));
+    v_Lit = mix(c, a_FlashColor.rgb, clamp(a_Params0.x, 0.0, 1.0));
+#endif
 }
 )";
 
 // Face normals from screen-space derivatives: exact flat shading under any transform.
+// LIT_TEXTURED samples _MainTex, LIT_FADE has the screen-door fade; the full program has both,
+// the backend picks a lighter one for batches that need neither (a shader that can discard
+// pixels also gets its depth written late on the software rasteriser), and LIT_VERTEX_LIGHTING
+// (neither texture nor fade) for meshes of flat faces, which the vertex stage lights.
 const char* const LIT_FRAGMENT = R"(
 in vec3 v_WorldPos;
 in vec4 v_Color;
@@ -106,19 +130,34 @@ flat in float v_Flash;
 flat in vec2 v_Fade;
 in float v_Height;
 uniform sampler2D _MainTex;
+#ifdef LIT_VERTEX_LIGHTING
+flat in vec3 v_Lit;
+#endif
+#ifdef LIT_FADE
 // Screen-door fade: an ordered 4x4 pattern of dropped pixels thins a surface without blending.
 const float DITHER[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+#endif
 void main() {
+#ifdef LIT_VERTEX_LIGHTING
+    o_Color = vec4(ApplyFog(v_Lit, v_WorldPos), 1.0);
+#else
+#ifdef LIT_FADE
     if (v_Fade.x > 0.0 && v_Height > v_Fade.y) {
         ivec2 p = ivec2(gl_FragCoord.xy) & 3;
         if ((DITHER[p.x + p.y * 4] + 0.5) / 16.0 < v_Fade.x) discard;
     }
+#endif
     vec3 n = normalize(cross(dFdx(v_WorldPos), dFdy(v_WorldPos)));
     if (dot(n, u_CameraPos - v_WorldPos) < 0.0) n = -n;
+#ifdef LIT_TEXTURED
     vec4 base = v_Color * texture(_MainTex, v_UV);
+#else
+    vec4 base = v_Color;
+#endif
     vec3 c = Lighting(base.rgb, n);
     c = mix(c, v_FlashColor.rgb, clamp(v_Flash, 0.0, 1.0));
     o_Color = vec4(ApplyFog(c, v_WorldPos), 1.0);
+#endif
 }
 )";
 

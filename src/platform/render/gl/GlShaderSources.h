@@ -9,6 +9,7 @@ extern const char* const PULLED_VERTEX_PRELUDE;    // or this one
 extern const char* const FRAGMENT_PRELUDE;
 extern const char* const FOG; // follows either prelude
 extern const char* const LIT_VERTEX;
+extern const char* const LIT_FULL; // the defines of the lit program with every feature
 extern const char* const LIT_FRAGMENT;
 extern const char* const SHADOW_VERTEX;
 extern const char* const SHADOW_FRAGMENT;

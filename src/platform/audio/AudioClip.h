@@ -3,6 +3,7 @@
 // synthesised on first need (LoadAudioData, or when a real backend first plays them), so
 // length, frequency and channels are known without synthesising. Code may also create clips
 // and fill them with SetData. Backends re-upload a clip whenever `Version()` changes.
+// With a current SoundLoader, RequestAudioData has the samples made off the main thread.
 #pragma once
 
 #include "platform/audio/SoundRecipe.h"
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace Engine {
+
+struct SoundJob;
 
 enum class AudioSampleFormat { Float32, Pcm16 };
 inline EnumNames EnumNamesOf(AudioSampleFormat) {
@@ -44,6 +47,10 @@ public:
 
     // Synthesises a recipe clip now; true when the data is ready (always for code-made clips).
     bool LoadAudioData();
+    // Without waiting: true when the data is ready. Otherwise the current SoundLoader is asked
+    // for it (once) and a later call, on the main thread, takes it over; without a loader this
+    // loads now, like LoadAudioData. loadState() tells waiting (Loading) from Failed.
+    bool RequestAudioData();
     // Drops synthesised data (a recipe edited at run time is read again on the next load).
     void UnloadAudioData();
     // Copies frames starting at `offsetSamples` into `out` (interleaved, as floats); false when
@@ -61,6 +68,8 @@ public:
 
 private:
     bool EnsureLoaded() const;
+    bool Adopt(SoundJob& done) const;
+    void Forget();
 
     int codeFrames = 0, codeChannels = 1, codeFrequency = 44100; // clips made in code
     AudioSampleFormat sampleFormat = AudioSampleFormat::Float32;
@@ -71,6 +80,7 @@ private:
     mutable int loadedVariant = 0;
     mutable const SoundRecipe* checkedFor = nullptr;
     mutable bool checkedValid = false;
+    mutable std::shared_ptr<SoundJob> job; // samples being made by the loader
     mutable std::uint32_t version = 1;
     bool madeInCode = false;
 };

@@ -96,9 +96,16 @@ TEST_F(SoundCache, AnEditedRecipeOrAnotherVariantMissesTheCache) {
     ASSERT_TRUE(SoundLoader::LoadSamples(*base, 1, out));
     const std::string baseFile = SoundLoader::CacheFileFor(*base, 1);
 
-    SoundRecipe copy;
-    copy.CopySoundFrom(*base);
-    EXPECT_EQ(SoundLoader::CacheFileFor(copy, 1), baseFile) << "the key is the content, not the object";
+    // The worker's copy of a recipe has the same key, music (a sequence) included: the key is
+    // the content, not the object, and the copy leaves nothing out.
+    const Json examples = Json::parse(EXAMPLE_RECIPES);
+    for (const auto& item : examples.items()) {
+        SCOPED_TRACE(item.key());
+        auto original = Example(item.key().c_str());
+        SoundRecipe copy;
+        copy.CopySoundFrom(*original);
+        EXPECT_EQ(SoundLoader::CacheFileFor(copy, 1), SoundLoader::CacheFileFor(*original, 1));
+    }
 
     struct Case {
         const char* name;

@@ -58,6 +58,7 @@ bool AudioClip::EnsureLoaded() const {
         if (job && job->done.load(std::memory_order_acquire)) return Adopt(*job);
     }
     job.reset(); // wanted now: made here, and a copy still on its way goes to waste
+    pcmData.clear(); // the backend converts these floats itself
     loadedFrom = r;
     loadedVariant = variant;
     state = AudioDataLoadState::Loading;
@@ -70,6 +71,7 @@ bool AudioClip::EnsureLoaded() const {
 
 bool AudioClip::Adopt(SoundJob& done) const {
     floatData = std::move(done.samples);
+    pcmData = std::move(done.pcm);
     state = done.ok ? AudioDataLoadState::Loaded : AudioDataLoadState::Failed;
     if (!done.ok) Log::Error("AudioClip '" + GetName() + "' has no sound: its recipe is invalid", this);
     job.reset();
@@ -118,6 +120,8 @@ void AudioClip::UnloadAudioData() {
     if (madeInCode) return;
     floatData.clear();
     floatData.shrink_to_fit();
+    pcmData.clear();
+    pcmData.shrink_to_fit();
     Forget();
 }
 
@@ -174,7 +178,7 @@ bool AudioClip::SetData(const float* data, int frameCount, int offsetSamples) {
         std::copy_n(data, n, floatData.begin() + from);
     else
         for (size_t i = 0; i < n; ++i)
-            pcmData[from + i] = static_cast<std::int16_t>(std::lround(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f));
+            pcmData[from + i] = ToPcm16(data[i]);
     ++version;
     return true;
 }

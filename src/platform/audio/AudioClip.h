@@ -9,6 +9,8 @@
 #include "platform/audio/SoundRecipe.h"
 #include "platform/core/Asset.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,9 +61,14 @@ public:
     // Overwrites frames from `offsetSamples`; false (with a log line) when the range does not fit.
     bool SetData(const float* data, int frameCount, int offsetSamples);
 
-    // Raw storage for backends; loads on demand. Exactly one of them is filled.
+    // Raw storage for backends; loads on demand. Code-made clips fill the one of their format;
+    // recipe clips always have floats, and 16-bit samples too when the loader made them (so the
+    // device upload needs no conversion on the main thread).
     const std::vector<float>& FloatData() const;
     const std::vector<std::int16_t>& Pcm16Data() const;
+    static std::int16_t ToPcm16(float v) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+    }
     std::uint32_t Version() const { return version; }
 
     void Fields(FieldVisitor& f) override;

@@ -1,5 +1,6 @@
 #include "platform/audio/SoundLoader.h"
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/CacheFile.h"
 
 #include <algorithm>
@@ -128,9 +129,17 @@ bool SoundLoader::RunOne() {
     if (mode != Mode::Manual) return false;
     auto job = Take(false);
     if (!job) return false;
-    job->ok = LoadSamples(job->recipe, job->variant, job->samples);
-    job->done.store(true, std::memory_order_release);
+    Do(*job);
     return true;
+}
+
+void SoundLoader::Do(SoundJob& job) {
+    job.ok = LoadSamples(job.recipe, job.variant, job.samples);
+    if (job.ok) {
+        job.pcm.resize(job.samples.size());
+        std::transform(job.samples.begin(), job.samples.end(), job.pcm.begin(), AudioClip::ToPcm16);
+    }
+    job.done.store(true, std::memory_order_release);
 }
 
 std::size_t SoundLoader::Queued() const {
@@ -141,8 +150,10 @@ std::size_t SoundLoader::Queued() const {
 void SoundLoader::Work() {
     while (auto job = Take(true)) {
         // A job nobody holds any more (its clip was unloaded or is gone) is not worth doing.
-        if (job.use_count() > 1) job->ok = LoadSamples(job->recipe, job->variant, job->samples);
-        job->done.store(true, std::memory_order_release);
+        if (job.use_count() > 1)
+            Do(*job);
+        else
+            job->done.store(true, std::memory_order_release);
     }
 }
 

@@ -29,6 +29,7 @@ struct SoundJob {
     SoundRecipe recipe;
     int variant = 0;
     std::vector<float> samples;
+    std::vector<std::int16_t> pcm; // the same as the device takes them
     bool ok = false;
     std::atomic<bool> done{false};
 };
@@ -60,6 +61,7 @@ public:
 
 private:
     std::shared_ptr<SoundJob> Take(bool wait);
+    static void Do(SoundJob& job);
     void Work();
 
     const Mode mode;

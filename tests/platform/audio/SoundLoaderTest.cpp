@@ -35,6 +35,12 @@ std::vector<float> Render(const SoundRecipe& r, int variant) {
     return out;
 }
 
+std::vector<std::int16_t> Pcm16(const std::vector<float>& samples) {
+    std::vector<std::int16_t> out;
+    for (float v : samples) out.push_back(AudioClip::ToPcm16(v));
+    return out;
+}
+
 struct SoundCache : ::testing::Test {
     fs::path folder = fs::path(::testing::TempDir()) / ("sound_cache_" + std::to_string(::getpid()));
     SoundCache() {
@@ -176,6 +182,7 @@ TEST_F(Waiting, LoopsStartWhenReadyWhereTheyHaveGotToAndLateEffectsAreLeftOut) {
     EXPECT_NE(Null().FindPlaying(soon), nullptr) << "waited 20 ms: played";
     EXPECT_EQ(engine->FloatData(), Render(*recipes[0], 0));
     EXPECT_EQ(soon->FloatData(), Render(*recipes[2], 1));
+    EXPECT_EQ(soon->Pcm16Data(), Pcm16(Render(*recipes[2], 1))) << "ready for the device as well";
 
     // Ready clips start at once from then on.
     fx->PlayOneShot(late);
@@ -195,6 +202,7 @@ TEST_F(Waiting, AClipWantedAtOnceIsMadeThereAndInvalidRecipesFailWithoutTheWorke
     RunAll();
     EXPECT_TRUE(clip->RequestAudioData());
     EXPECT_EQ(clip->Version(), version) << "the loader's late copy is not taken";
+    EXPECT_TRUE(clip->Pcm16Data().empty()) << "the backend converts the floats made here";
 
     SoundRecipe broken; // no length
     LogCapture log;

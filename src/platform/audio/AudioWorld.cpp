@@ -300,7 +300,8 @@ void AudioWorld::Sync() {
             } else if (p.clip->RequestAudioData()) {
                 // Music and loops start late where they have got to; a sound effect that
                 // waited for its data longer than the ear forgives is left out.
-                const double waited = p.waitedFrom < 0.0 ? 0.0 : (p.position - p.waitedFrom) / std::max(1, p.frequency);
+                const double waited =
+                    p.waitedFrom < 0.0 ? 0.0 : (p.position - p.waitedFrom) / std::max(1, p.frequency);
                 if (c.params.loop || waited * 1000.0 <= LATE_START_LIMIT_MS)
                     backend->StartVoice(p.voice, *p.clip, static_cast<int>(p.position), c.params);
             } else if (p.clip->loadState() == AudioDataLoadState::Loading) {

@@ -90,7 +90,8 @@ std::string SoundLoader::CacheFileFor(const SoundRecipe& recipe, int variant) {
 bool SoundLoader::LoadSamples(const SoundRecipe& recipe, int variant, std::vector<float>& out) {
     const std::string file = CacheFileFor(recipe, variant);
     if (!file.empty() && recipe.Validate().empty()) {
-        const std::size_t count = static_cast<std::size_t>(recipe.SampleFrames()) * std::clamp(recipe.channels, 1, 2);
+        const std::size_t count =
+            static_cast<std::size_t>(recipe.SampleFrames()) * std::clamp(recipe.channels, 1, 2);
         std::vector<std::uint8_t> bytes;
         if (ReadCacheFile(file, bytes) && bytes.size() == count * sizeof(float)) {
             out.resize(count);

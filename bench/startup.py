@@ -6,8 +6,10 @@ spread of the --stats start-up figure ("first frame done N ms after the program 
 slowest frame of the first seconds after it, and of the wall time of the whole run (--frames 60:
 exit included). Cases: headless; a window (SDL's offscreen driver) with the driver's shader cache
 as the environment gives it; a window where the driver can't keep its cache in the user's cache
-folder (an unusable $XDG_CACHE_HOME, a sandboxed user), where only a cache the game keeps helps. Each binary has a data folder of
-its own, warmed by one run first (sprites and shaders cached), as a returning player's.
+folder (an unusable $XDG_CACHE_HOME, a sandboxed user), where only a cache the game keeps helps;
+a window with a sound device that is heard (OpenAL Soft's wave writer), where the game makes its
+sounds. Each binary has a data folder of its own, warmed by one run first (sprites, shaders and
+sounds cached), as a returning player's.
 
     bench/startup.py --game build/scrapwood --baseline /tmp/main-build/scrapwood --runs 9
 """
@@ -73,10 +75,19 @@ def main():
     no_home_cache = dict(base_env, HOME=os.path.join(work, "no-home"), XDG_CACHE_HOME=os.path.join(work, "no-home", "x"))
     # The driver can't make its cache there: a file stands where its folder would go.
     open(os.path.join(work, "no-home"), "w").close()
+    # A sound device that is heard as far as the game can tell: OpenAL Soft's wave writer, to
+    # /dev/null. The game then makes its sounds (on the null driver it never needs them).
+    sound_conf = os.path.join(work, "alsoft.conf")
+    with open(sound_conf, "w") as f:
+        f.write("[general]\ndrivers=wave\n[wave]\nfile=/dev/null\n")
+    sound_env = dict(base_env, ALSOFT_CONF=sound_conf)
+    for key in ("SDL_AUDIODRIVER", "ALSOFT_DRIVERS"):
+        sound_env.pop(key, None)
     cases = [
         ("headless", ["--headless"], base_env),
         ("window", [], base_env),
         ("window, no user cache", [], no_home_cache),
+        ("window, sound", [], sound_env),
     ]
     try:
         print(f"start-up, median (min..max) of {args.runs} alternate runs, ms"

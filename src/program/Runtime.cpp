@@ -1,6 +1,8 @@
 #include "program/Runtime.h"
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioWorld.h"
+#include "platform/audio/SoundLoader.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/ContentModule.h"
 #include "platform/content/detail/AssetStore.h"
@@ -63,6 +65,7 @@ struct Runtime::Impl {
     // Declaration order is teardown order reversed: the world (and its GL backend) goes
     // before the window, the asset database after the world.
     Engine::DataFolderLock folderLock; // first in, last out: held until the world is gone
+    std::unique_ptr<Engine::SoundLoader> soundLoader; // may still be writing to the data folder
     std::unique_ptr<Engine::AssetDatabase> database;
     std::unique_ptr<Engine::SystemClock> systemClock;
     std::unique_ptr<Engine::FakeClock> fakeClock;
@@ -129,6 +132,7 @@ bool Runtime::Impl::Start() {
     // on the first start only.
     Engine::ProceduralSprite::SetCacheFolder(dataDir + "/cache/sprites");
     Engine::Font::SetCacheFolder(dataDir + "/cache/glyphs");
+    Engine::SoundLoader::SetCacheFolder(dataDir + "/cache/sounds");
     if (!options.headless) Engine::UseDriverShaderCache(dataDir + "/cache/shaders");
     RegisterEngineTypes();
     RegisterGameTypes();
@@ -164,6 +168,15 @@ bool Runtime::Impl::Start() {
 
     mark("content");
     InstallModules();
+    if (world->Module<Engine::AudioWorld>().HasSound()) {
+        // Sounds are made on a worker from the moment their clips load (the intro's time), so
+        // no frame waits for them; a clip played before it is ready starts once it is.
+        soundLoader = std::make_unique<Engine::SoundLoader>();
+        Engine::SoundLoader::SetCurrent(soundLoader.get());
+        database->assetLoaded.Add([](Engine::Asset& asset) {
+            if (auto* clip = dynamic_cast<Engine::AudioClip*>(&asset)) clip->RequestAudioData();
+        });
+    }
     if (!options.quality.empty() && !RememberQualityChoice()) return false;
     mark("modules");
     if (!options.headless && !OpenWindow()) return false;

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/audio/SoundLoader.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -37,31 +38,65 @@ void AudioClip::Fields(FieldVisitor& f) {
     Asset::Fields(f);
     f("recipe", recipe);
     f("variant", variant);
-    if (f.IsLoading()) {
-        state = AudioDataLoadState::Unloaded;
-        loadedFrom = nullptr;
-        checkedFor = nullptr;
-        ++version;
-    }
+    if (f.IsLoading()) Forget();
+}
+
+void AudioClip::Forget() {
+    state = AudioDataLoadState::Unloaded;
+    loadedFrom = nullptr;
+    checkedFor = nullptr;
+    job.reset();
+    ++version;
 }
 
 bool AudioClip::EnsureLoaded() const {
     if (madeInCode) return true;
     const SoundRecipe* r = recipe.Get();
     if (!r) return false;
-    if (loadedFrom == r && loadedVariant == variant && state != AudioDataLoadState::Unloaded)
-        return state == AudioDataLoadState::Loaded;
+    if (loadedFrom == r && loadedVariant == variant && state != AudioDataLoadState::Unloaded) {
+        if (state != AudioDataLoadState::Loading) return state == AudioDataLoadState::Loaded;
+        if (job && job->done.load(std::memory_order_acquire)) return Adopt(*job);
+    }
+    job.reset(); // wanted now: made here, and a copy still on its way goes to waste
+    pcmData.clear(); // the backend converts these floats itself
     loadedFrom = r;
     loadedVariant = variant;
     state = AudioDataLoadState::Loading;
-    bool ok = r->Synthesise(variant, floatData);
+    bool ok = SoundLoader::LoadSamples(*r, variant, floatData);
     state = ok ? AudioDataLoadState::Loaded : AudioDataLoadState::Failed;
     if (!ok) Log::Error("AudioClip '" + GetName() + "' has no sound: its recipe is invalid", this);
     ++version;
     return ok;
 }
 
+bool AudioClip::Adopt(SoundJob& done) const {
+    floatData = std::move(done.samples);
+    pcmData = std::move(done.pcm);
+    state = done.ok ? AudioDataLoadState::Loaded : AudioDataLoadState::Failed;
+    if (!done.ok) Log::Error("AudioClip '" + GetName() + "' has no sound: its recipe is invalid", this);
+    job.reset();
+    ++version;
+    return state == AudioDataLoadState::Loaded;
+}
+
 bool AudioClip::LoadAudioData() { return EnsureLoaded(); }
+
+bool AudioClip::RequestAudioData() {
+    if (madeInCode) return true;
+    SoundLoader* loader = SoundLoader::Current();
+    const SoundRecipe* r = recipe.Get();
+    if (!loader || !r) return EnsureLoaded();
+    if (loadedFrom == r && loadedVariant == variant && state != AudioDataLoadState::Unloaded) {
+        if (state != AudioDataLoadState::Loading) return state == AudioDataLoadState::Loaded;
+        if (job) return job->done.load(std::memory_order_acquire) && Adopt(*job);
+    }
+    if (samples() <= 0) return EnsureLoaded(); // an invalid recipe is reported here, not on the worker
+    loadedFrom = r;
+    loadedVariant = variant;
+    state = AudioDataLoadState::Loading;
+    job = loader->Submit(*r, variant);
+    return false;
+}
 
 float AudioClip::length() const {
     int f = frequency();
@@ -85,10 +120,9 @@ void AudioClip::UnloadAudioData() {
     if (madeInCode) return;
     floatData.clear();
     floatData.shrink_to_fit();
-    state = AudioDataLoadState::Unloaded;
-    loadedFrom = nullptr;
-    checkedFor = nullptr;
-    ++version;
+    pcmData.clear();
+    pcmData.shrink_to_fit();
+    Forget();
 }
 
 int AudioClip::frequency() const {
@@ -144,7 +178,7 @@ bool AudioClip::SetData(const float* data, int frameCount, int offsetSamples) {
         std::copy_n(data, n, floatData.begin() + from);
     else
         for (size_t i = 0; i < n; ++i)
-            pcmData[from + i] = static_cast<std::int16_t>(std::lround(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f));
+            pcmData[from + i] = ToPcm16(data[i]);
     ++version;
     return true;
 }

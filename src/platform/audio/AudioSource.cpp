@@ -101,6 +101,7 @@ void AudioSource::Begin(Playback& p, AudioClip* c, double startFrames) {
     p.rate = std::fabs(std::clamp(pitch, -3.0f, 3.0f));
     p.started = false;
     p.seek = false;
+    p.waitedFrom = -1.0;
 }
 
 void AudioSource::Play() { PlayDelayed(0.0f); }

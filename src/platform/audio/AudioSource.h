@@ -93,6 +93,7 @@ private:
         AudioVoiceId voice = -1;
         bool started = false;  // the voice was started on the device
         bool seek = false;     // position changed by hand
+        double waitedFrom = -1.0; // position when it first waited for its clip's data (-1: never)
     };
     bool Startable() const;
     void Begin(Playback& p, AudioClip* c, double startFrames);

@@ -295,10 +295,22 @@ void AudioWorld::Sync() {
             if (p.voice < 0) continue; // the device is out of voices: virtual for now
         }
         if (!p.started) {
-            if (!HasSound() || p.clip->LoadAudioData())
+            if (!HasSound()) {
                 backend->StartVoice(p.voice, *p.clip, static_cast<int>(p.position), c.params);
+            } else if (p.clip->RequestAudioData()) {
+                // Music and loops start late where they have got to; a sound effect that
+                // waited for its data longer than the ear forgives is left out.
+                const double waited =
+                    p.waitedFrom < 0.0 ? 0.0 : (p.position - p.waitedFrom) / std::max(1, p.frequency);
+                if (c.params.loop || waited * 1000.0 <= LATE_START_LIMIT_MS)
+                    backend->StartVoice(p.voice, *p.clip, static_cast<int>(p.position), c.params);
+            } else if (p.clip->loadState() == AudioDataLoadState::Loading) {
+                if (p.waitedFrom < 0.0) p.waitedFrom = p.position;
+                continue; // asked again next frame
+            }
             p.started = true;
             p.seek = false;
+            p.waitedFrom = -1.0;
         } else {
             if (p.seek) backend->SeekVoice(p.voice, static_cast<int>(p.position));
             p.seek = false;

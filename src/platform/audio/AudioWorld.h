@@ -6,7 +6,8 @@
 // Per frame: at the start (Input phase) every playing source advances by the frame's real
 // time; after LateUpdate (where cameras and objects have moved) gains, pitches, directions and
 // filters are computed and handed to the backend, voices are given to the most important
-// sources and the rest go virtual.
+// sources and the rest go virtual. A clip whose data is still being made (SoundLoader) starts
+// once it is ready; until then its source keeps time as if it sounded.
 #pragma once
 
 #include "platform/audio/AudioBackend.h"
@@ -31,6 +32,9 @@ struct AudioWorldOptions {
 
 class AudioWorld final : public WorldModule {
 public:
+    // A sound effect whose data came later than this after it was played is skipped.
+    static constexpr double LATE_START_LIMIT_MS = 40.0;
+
     explicit AudioWorld(World& world); // null backend, default configuration
     AudioWorld(World& world, std::unique_ptr<IAudioBackend> backend, const AudioConfiguration& configuration);
     ~AudioWorld() override;

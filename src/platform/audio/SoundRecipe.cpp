@@ -81,6 +81,21 @@ void SoundRecipe::Fields(FieldVisitor& f) {
     f("sequence", sequence);
 }
 
+void SoundRecipe::CopySoundFrom(const SoundRecipe& o) {
+    sampleRate = o.sampleRate;
+    channels = o.channels;
+    duration = o.duration;
+    loop = o.loop;
+    seed = o.seed;
+    volume = o.volume;
+    normalize = o.normalize;
+    pitchJitter = o.pitchJitter;
+    layers = o.layers;
+    sequence = o.sequence;
+}
+
+const char* SoundRecipe::SynthesiserVersion() { return __DATE__ " " __TIME__; }
+
 // ---- envelope ------------------------------------------------------------------------------
 namespace {
 float Shaped(float remaining, float curve) { // remaining 1 → 0

@@ -142,6 +142,11 @@ public:
     // Interleaved samples for the variant. False (with one log line per problem, naming the
     // recipe) when the recipe is invalid; `out` is then empty.
     bool Synthesise(int variant, std::vector<float>& out) const;
+    // Changes whenever the synthesiser is rebuilt (cached samples of older builds are stale).
+    static const char* SynthesiserVersion();
+
+    // Takes every sound setting of `other` (not its name or identity); kept beside Fields.
+    void CopySoundFrom(const SoundRecipe& other);
 
     void Fields(FieldVisitor& f) override;
 };

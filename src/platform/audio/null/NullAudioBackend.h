@@ -26,7 +26,9 @@ public:
     explicit NullAudioBackend(const AudioConfiguration& configuration = {}) : config(configuration) {}
 
     const char* Name() const override { return "null"; }
-    bool IsSilent() const override { return true; }
+    bool IsSilent() const override { return !heard; }
+    // Tests stand it in for a device that is heard: the world then needs clip data to start.
+    void SetHeard(bool isHeard) { heard = isHeard; }
     bool Reset(const AudioConfiguration& configuration) override;
     int OutputSampleRate() const override { return config.sampleRate; }
 
@@ -49,6 +51,7 @@ private:
     std::vector<Voice> voices;
     AudioConfiguration config;
     int resets = 0;
+    bool heard = false;
 };
 
 } // namespace Engine

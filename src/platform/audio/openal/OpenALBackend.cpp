@@ -195,14 +195,14 @@ ALuint OpenALBackend::BufferFor(const AudioClip& clip) {
     if (frames <= 0) return 0;
     std::vector<std::int16_t> converted;
     const std::int16_t* data = nullptr;
-    if (clip.format() == AudioSampleFormat::Pcm16 && !clip.Pcm16Data().empty()) {
+    if (!clip.Pcm16Data().empty()) {
         data = clip.Pcm16Data().data();
     } else {
         const auto& f = clip.FloatData();
         if (f.size() < static_cast<size_t>(frames) * ch) return 0;
         converted.resize(static_cast<size_t>(frames) * ch);
         for (size_t i = 0; i < converted.size(); ++i)
-            converted[i] = static_cast<std::int16_t>(std::lround(std::clamp(f[i], -1.0f, 1.0f) * 32767.0f));
+            converted[i] = AudioClip::ToPcm16(f[i]);
         data = converted.data();
     }
     ALuint buffer = 0;

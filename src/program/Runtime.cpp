@@ -121,9 +121,10 @@ bool Runtime::Impl::Start() {
     if (!Engine::Log::OpenFile(dataDir + "/logs/player.log", &logError))
         std::fprintf(stderr, "scrapwood: can't open the log file %s/logs/player.log: %s; logging to the terminal only\n",
                      dataDir.c_str(), logError.c_str());
-    // Icons and panels are painted, glyphs rasterised and the driver's shader variants compiled
-    // on the first start only.
+    // Icons and panels are painted, glyphs rasterised, navmeshes built and the driver's shader
+    // variants compiled on the first start only.
     Engine::ProceduralSprite::SetCacheFolder(dataDir + "/cache/sprites");
+    Engine::NavMesh::SetCacheFolder(dataDir + "/cache/navmesh");
     Engine::Font::SetCacheFolder(dataDir + "/cache/glyphs");
     if (!options.headless) Engine::UseDriverShaderCache(dataDir + "/cache/shaders");
     RegisterEngineTypes();

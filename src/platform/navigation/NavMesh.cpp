@@ -7,6 +7,7 @@
 #include "platform/navigation/NavCrowd.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshBuilder.h"
+#include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -23,6 +24,7 @@
 namespace Engine {
 
 namespace {
+std::string meshCacheFolder;
 constexpr int MAX_PATH_POLYS = 512;
 constexpr int QUERY_NODES = 4096;
 // A new destination this close to the current one slides the path's end instead of planning again.
@@ -44,6 +46,7 @@ struct NavMesh::Impl {
     int replansThisStep = 0;
     size_t replanCursor = 0; // where the next step's waiting plans start
     bool dirty = true;
+    bool fromCache = false;
     std::vector<NavMeshAgent*> agents;
     std::vector<Collider*> colliders;
 
@@ -145,6 +148,8 @@ const NavMeshSettings& NavMesh::settings() const { return impl->settings; }
 
 void NavMesh::MarkDirty() { impl->dirty = true; }
 bool NavMesh::IsBuilt() const { return impl->mesh != nullptr; }
+bool NavMesh::loadedFromCache() const { return impl->mesh && impl->fromCache; }
+void NavMesh::SetCacheFolder(std::string folder) { meshCacheFolder = std::move(folder); }
 
 int NavMesh::polygonCount() const {
     if (!impl->mesh) return 0;
@@ -196,7 +201,16 @@ bool NavMesh::Build() {
         else if (LayerMask::Contains(obstacles, layer))
             source.obstacles.push_back(c->GetWorldShape());
     }
-    s.mesh = BuildRecastNavMesh(source, s.settings);
+    // Recast takes tens of milliseconds and a hundred thousand allocations on a level: a mesh
+    // built once for these colliders and settings is read back instead.
+    std::vector<std::uint8_t> tile;
+    const std::uint64_t key = meshCacheFolder.empty() ? 0 : NavMeshBuildKey(source, s.settings);
+    s.fromCache = !meshCacheFolder.empty() && ReadNavMeshCache(meshCacheFolder, key, tile);
+    if (!s.fromCache) {
+        if (!BuildRecastTile(source, s.settings, tile)) return false;
+        if (!meshCacheFolder.empty()) WriteNavMeshCache(meshCacheFolder, key, tile);
+    }
+    s.mesh = MakeDetourNavMesh(tile);
     if (!s.mesh) return false;
     s.query = dtAllocNavMeshQuery();
     if (!s.query || dtStatusFailed(s.query->init(s.mesh, QUERY_NODES))) {

@@ -6,7 +6,8 @@
 // others on the obstacle layers are cut out, widened by the agent radius (settings). A
 // sphere or capsule counts as its bounding box. Every loaded scene marks the mesh for a
 // rebuild, which happens on the first need (an agent, a query); game code that changes the
-// level's colliders (an area unlocked) calls MarkDirty or Build.
+// level's colliders (an area unlocked) calls MarkDirty or Build. With a cache folder set, a
+// build whose colliders and settings were built before reads that mesh back instead.
 //
 // Agents move in the frame phase before Update, with the frame's deltaTime.
 #pragma once
@@ -16,6 +17,7 @@
 #include "platform/core/World.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -54,6 +56,7 @@ public:
     bool Build();
     void MarkDirty();
     bool IsBuilt() const;
+    bool loadedFromCache() const; // the current mesh was read from the cache folder, not built
     int polygonCount() const;
 
     // Nearest point of the mesh within maxDistance of source.
@@ -63,6 +66,10 @@ public:
     bool CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path);
 
     void OnPhase(FramePhase phase) override;
+
+    // Folder where built meshes are kept between starts ("" turns the cache off: every build
+    // runs Recast). A file is used only for the same colliders and settings.
+    static void SetCacheFolder(std::string folder);
 
     // ---- agents (called by NavMeshAgent)
     void Register(NavMeshAgent* agent);

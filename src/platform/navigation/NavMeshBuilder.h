@@ -3,6 +3,7 @@
 
 #include "platform/physics/ColliderShape.h"
 
+#include <cstdint>
 #include <vector>
 
 class dtNavMesh;
@@ -16,7 +17,9 @@ struct NavMeshSource {
     std::vector<ColliderShape> obstacles; // never walkable
 };
 
-// A Detour mesh (owned by the caller, free with dtFreeNavMesh), or null after logging why.
-dtNavMesh* BuildRecastNavMesh(const NavMeshSource& source, const NavMeshSettings& settings);
+// Detour's tile data for the source (one tile), or false after logging why.
+bool BuildRecastTile(const NavMeshSource& source, const NavMeshSettings& settings, std::vector<std::uint8_t>& tile);
+// A Detour mesh of that data (owned by the caller, free with dtFreeNavMesh), or null after logging why.
+dtNavMesh* MakeDetourNavMesh(const std::vector<std::uint8_t>& tile);
 
 } // namespace Engine

@@ -125,6 +125,9 @@ bool Runtime::Impl::Start() {
     // variants compiled on the first start only.
     Engine::ProceduralSprite::SetCacheFolder(dataDir + "/cache/sprites");
     Engine::NavMesh::SetCacheFolder(dataDir + "/cache/navmesh");
+    // A navmesh not in the cache is built beside the game while its zombies wait; a run on a
+    // fixed step builds it at the first need instead, so that it plays the same every time.
+    Engine::NavMesh::SetBuildOnWorker(options.fixedDt <= 0.0);
     Engine::Font::SetCacheFolder(dataDir + "/cache/glyphs");
     if (!options.headless) Engine::UseDriverShaderCache(dataDir + "/cache/shaders");
     RegisterEngineTypes();

@@ -83,15 +83,15 @@ struct RecastParts {
     }
 };
 
-bool Fail(const char* what) {
-    Log::Error(std::string("NavMesh: ") + what);
-    return false;
-}
-
 } // namespace
 
-bool BuildRecastTile(const NavMeshSource& source, const NavMeshSettings& s, std::vector<std::uint8_t>& tile) {
+bool BuildRecastTile(const NavMeshSource& source, const NavMeshSettings& s, std::vector<std::uint8_t>& tile,
+                     std::string& error) {
     tile.clear();
+    auto Fail = [&error](const char* what) {
+        error = what;
+        return false;
+    };
     if (source.ground.empty()) return Fail("no walkable collider to build from");
     if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f))
         return Fail("cellSize, cellHeight and agentHeight must be above 0");

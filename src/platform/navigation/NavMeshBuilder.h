@@ -4,6 +4,7 @@
 #include "platform/physics/ColliderShape.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class dtNavMesh;
@@ -17,8 +18,10 @@ struct NavMeshSource {
     std::vector<ColliderShape> obstacles; // never walkable
 };
 
-// Detour's tile data for the source (one tile), or false after logging why.
-bool BuildRecastTile(const NavMeshSource& source, const NavMeshSettings& settings, std::vector<std::uint8_t>& tile);
+// Detour's tile data for the source (one tile), or false with why in `error`. Logs nothing and
+// touches nothing but its arguments, so that it can run on a worker thread.
+bool BuildRecastTile(const NavMeshSource& source, const NavMeshSettings& settings, std::vector<std::uint8_t>& tile,
+                     std::string& error);
 // A Detour mesh of that data (owned by the caller, free with dtFreeNavMesh), or null after logging why.
 dtNavMesh* MakeDetourNavMesh(const std::vector<std::uint8_t>& tile);
 

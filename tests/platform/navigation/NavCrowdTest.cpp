@@ -32,7 +32,8 @@ dtNavMesh* FlatGround(float halfSize) {
     settings.cellSize = halfSize > 50.0f ? 1.0f : 0.3f; // the wide case needs no fine mesh
     settings.cellHeight = 0.2f;
     std::vector<std::uint8_t> tile;
-    return BuildRecastTile(source, settings, tile) ? MakeDetourNavMesh(tile) : nullptr;
+    std::string error;
+    return BuildRecastTile(source, settings, tile, error) ? MakeDetourNavMesh(tile) : nullptr;
 }
 
 struct Case {

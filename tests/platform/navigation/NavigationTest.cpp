@@ -241,6 +241,7 @@ struct NavMeshCacheTest : NavigationTest {
         NavMesh::SetCacheFolder(folder.string());
     }
     ~NavMeshCacheTest() override {
+        NavMesh::HoldWorkerBuilds(false); // a held worker would keep the world from closing
         NavMesh::SetCacheFolder("");
         fs::remove_all(folder);
     }
@@ -384,6 +385,64 @@ TEST_F(NavMeshCacheTest, ChangedGeometryOrSettingsMissTheCache) {
         EXPECT_TRUE(nav->loadedFromCache()) << "back to the first level";
         EXPECT_EQ(Ask(), before);
     }
+}
+
+// ---- builds on a worker thread
+
+TEST_F(NavMeshCacheTest, AgentsStandWhileAWorkerBuildsTheMeshThenSetOff) {
+    LogCapture log;
+    auto* agent = Agent({-5, 0, 0}, 0.5f);
+    NavMesh::HoldWorkerBuilds(true);
+    nav->StartBuild();
+    ASSERT_TRUE(nav->IsBuilding());
+    nav->StartBuild(); // a scene that added no collider keeps the build under way, without waiting for it
+    EXPECT_TRUE(agent->SetDestination({5, 0, 0})) << "kept for when the mesh is there";
+    Steps(20);
+    EXPECT_TRUE(nav->IsBuilding());
+    EXPECT_EQ(agent->transform()->position(), Vector3(-5, 0, 0));
+    EXPECT_FALSE(agent->isOnNavMesh());
+    NavMesh::HoldWorkerBuilds(false);
+    NavMeshPath path;
+    EXPECT_TRUE(nav->CalculatePath({-5, 0, 0}, {5, 0, 0}, path)) << "a query waits for the build";
+    EXPECT_FALSE(nav->IsBuilding());
+    Steps(400);
+    EXPECT_LT(VectorMath::Distance(agent->transform()->position(), {5, 0, 0}), 0.6f);
+    for (const LogEntry& e : log.Entries())
+        EXPECT_EQ(e.level, LogLevel::Info) << e.message;
+    // It was kept like a build on this thread, and answers the same.
+    const MeshAnswers worker = Ask();
+    ASSERT_TRUE(nav->Build());
+    EXPECT_TRUE(nav->loadedFromCache());
+    EXPECT_EQ(Ask(), worker);
+    NavMesh::SetCacheFolder("");
+    ASSERT_TRUE(nav->Build());
+    EXPECT_EQ(Ask(), worker);
+}
+
+TEST_F(NavMeshCacheTest, AWorkerBuildOfCollidersThatChangedMeanwhileIsDoneAgain) {
+    NavMesh::SetCacheFolder("");
+    wall->transform()->SetPosition({3, 1, 0});
+    ASSERT_TRUE(nav->Build());
+    const MeshAnswers moved = Ask();
+    wall->transform()->SetPosition({0, 1, 0});
+    NavMesh::HoldWorkerBuilds(true);
+    nav->StartBuild();
+    wall->transform()->SetPosition({3, 1, 0}); // the level changed before the worker is done
+    NavMesh::HoldWorkerBuilds(false);
+    EXPECT_EQ(Ask(), moved);
+
+    LogCapture log; // a worker's failure is told on this thread, once
+    NavMeshSettings none;
+    none.walkableLayers = {"5"}; // nothing stands on it
+    nav->ApplySettings(none);
+    nav->StartBuild();
+    NavMeshHit hit;
+    EXPECT_FALSE(nav->SamplePosition({0, 0, 0}, hit, 5.0f));
+    EXPECT_FALSE(nav->SamplePosition({0, 0, 0}, hit, 5.0f));
+    int errors = 0;
+    for (const LogEntry& e : log.Entries())
+        errors += e.level == LogLevel::Error && e.message.find("NavMesh: no walkable collider") == 0;
+    EXPECT_EQ(errors, 1);
 }
 
 } // namespace

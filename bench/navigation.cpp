@@ -1,6 +1,6 @@
 // Zombies on foot: 500 navmesh agents that get a new destination every fixed step, as the
 // chasing zombies do. One iteration is one 0.02 s frame: 500 SetDestination calls, one fixed
-// step and the crowd update that moves every agent.
+// step and the crowd update that moves every agent. Also the level's mesh built and read back.
 #include "platform/core/Core.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -11,7 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -92,6 +95,24 @@ void BM_AgentsReplanFar(benchmark::State& state) {
     }
 }
 
+// Building the level's mesh: with Recast (0) or read back from the cache folder (1), side by side.
+void BM_MeshBuild(benchmark::State& state) {
+    Horde level(0, Engine::ObstacleAvoidanceType::None);
+    auto& nav = level.world->Module<Engine::NavMesh>();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bench_navmesh_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    if (state.range(0)) {
+        Engine::NavMesh::SetCacheFolder(folder.string());
+        nav.Build(); // kept for the timed builds
+    }
+    for (auto _ : state)
+        if (!nav.Build()) state.SkipWithError("the mesh was not built");
+    if (state.range(0) && !nav.loadedFromCache()) state.SkipWithError("the mesh was not read from the cache");
+    Engine::NavMesh::SetCacheFolder("");
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 
 // Arguments: agents, obstacle avoidance (0 none … 4 high quality), crowd settings (0 the
@@ -112,4 +133,5 @@ BENCHMARK(BM_AgentsReplanFar)
     ->Args({500, 2, 1})
     ->Iterations(CHASE_STEPS / 2)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -128,9 +128,13 @@ bool Runtime::Impl::Start() {
     if (!Engine::Log::OpenFile(dataDir + "/logs/player.log", &logError))
         std::fprintf(stderr, "scrapwood: can't open the log file %s/logs/player.log: %s; logging to the terminal only\n",
                      dataDir.c_str(), logError.c_str());
-    // Icons and panels are painted, glyphs rasterised and the driver's shader variants compiled
-    // on the first start only.
+    // Icons and panels are painted, glyphs rasterised, navmeshes built and the driver's shader
+    // variants compiled on the first start only.
     Engine::ProceduralSprite::SetCacheFolder(dataDir + "/cache/sprites");
+    Engine::NavMesh::SetCacheFolder(dataDir + "/cache/navmesh");
+    // A navmesh not in the cache is built beside the game while its zombies wait; a run on a
+    // fixed step builds it at the first need instead, so that it plays the same every time.
+    Engine::NavMesh::SetBuildOnWorker(options.fixedDt <= 0.0);
     Engine::Font::SetCacheFolder(dataDir + "/cache/glyphs");
     Engine::SoundLoader::SetCacheFolder(dataDir + "/cache/sounds");
     if (!options.headless) Engine::UseDriverShaderCache(dataDir + "/cache/shaders");

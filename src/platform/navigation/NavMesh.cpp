@@ -7,6 +7,7 @@
 #include "platform/navigation/NavCrowd.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshBuilder.h"
+#include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -18,11 +19,21 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 
 namespace Engine {
 
 namespace {
+std::string meshCacheFolder;
+bool buildOnWorker = false;
+// Tests hold worker builds back to see the agents wait.
+std::mutex holdMutex;
+std::condition_variable holdChanged;
+bool workersHeld = false;
 constexpr int MAX_PATH_POLYS = 512;
 constexpr int QUERY_NODES = 4096;
 // A new destination this close to the current one slides the path's end instead of planning again.
@@ -34,6 +45,30 @@ const float* F(const Vector3& v) { return &v.x; }
 Vector3 V(const float* f) { return {f[0], f[1], f[2]}; }
 } // namespace
 
+// A Recast build running on a worker thread. The worker writes only `tile`, `error` and `ok`,
+// read here once `done` is ready.
+struct WorkerBuild {
+    NavMeshSource source;
+    NavMeshSettings settings;
+    std::uint64_t key = 0;
+    std::vector<std::uint8_t> tile;
+    std::string error;
+    bool ok = false;
+    std::future<void> done; // last: destroyed first, it waits for the worker
+
+    bool Ready() const { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+};
+
+void CopyBuildSettings(const NavMeshSettings& from, NavMeshSettings& to) {
+    to.agentRadius = from.agentRadius;
+    to.agentHeight = from.agentHeight;
+    to.agentMaxClimb = from.agentMaxClimb;
+    to.agentMaxSlope = from.agentMaxSlope;
+    to.cellSize = from.cellSize;
+    to.cellHeight = from.cellHeight;
+    to.minRegionSize = from.minRegionSize;
+}
+
 struct NavMesh::Impl {
     NavMeshSettings settings;
     dtNavMesh* mesh = nullptr;
@@ -44,10 +79,15 @@ struct NavMesh::Impl {
     int replansThisStep = 0;
     size_t replanCursor = 0; // where the next step's waiting plans start
     bool dirty = true;
+    bool fromCache = false;
     std::vector<NavMeshAgent*> agents;
     std::vector<Collider*> colliders;
+    std::unique_ptr<WorkerBuild> worker;
 
-    ~Impl() { Free(); }
+    ~Impl() {
+        worker.reset();
+        Free();
+    }
     void Free() {
         crowd.reset();
         lastNearest = Nearest{};
@@ -106,7 +146,10 @@ struct NavMesh::Impl {
 NavMesh::NavMesh(World& w) : world(w), impl(std::make_unique<Impl>()) {
     impl->filter.setIncludeFlags(1);
     impl->filter.setExcludeFlags(0);
-    sceneLoadedHandle = world.scenes.sceneLoaded.Add([this](Scene&) { MarkDirty(); });
+    sceneLoadedHandle = world.scenes.sceneLoaded.Add([this](Scene&) {
+        MarkDirty();
+        if (buildOnWorker) StartBuild();
+    });
 }
 
 NavMesh::~NavMesh() {
@@ -121,14 +164,7 @@ NavMesh* NavMesh::Of(const Component* component) {
 }
 
 void NavMesh::ApplySettings(const NavMeshSettings& s) {
-    std::string path = impl->settings.AssetPath();
-    impl->settings.agentRadius = s.agentRadius;
-    impl->settings.agentHeight = s.agentHeight;
-    impl->settings.agentMaxClimb = s.agentMaxClimb;
-    impl->settings.agentMaxSlope = s.agentMaxSlope;
-    impl->settings.cellSize = s.cellSize;
-    impl->settings.cellHeight = s.cellHeight;
-    impl->settings.minRegionSize = s.minRegionSize;
+    CopyBuildSettings(s, impl->settings);
     impl->settings.walkableLayers = s.walkableLayers;
     impl->settings.obstacleLayers = s.obstacleLayers;
     impl->settings.maxAgents = std::max(1, s.maxAgents);
@@ -145,6 +181,18 @@ const NavMeshSettings& NavMesh::settings() const { return impl->settings; }
 
 void NavMesh::MarkDirty() { impl->dirty = true; }
 bool NavMesh::IsBuilt() const { return impl->mesh != nullptr; }
+bool NavMesh::loadedFromCache() const { return impl->mesh && impl->fromCache; }
+void NavMesh::SetCacheFolder(std::string folder) { meshCacheFolder = std::move(folder); }
+void NavMesh::SetBuildOnWorker(bool on) { buildOnWorker = on; }
+bool NavMesh::IsBuilding() const { return impl->worker != nullptr; }
+
+void NavMesh::HoldWorkerBuilds(bool held) {
+    {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        workersHeld = held;
+    }
+    holdChanged.notify_all();
+}
 
 int NavMesh::polygonCount() const {
     if (!impl->mesh) return 0;
@@ -173,18 +221,12 @@ std::uint32_t MaskOf(const std::vector<std::string>& names, const Physics& physi
 }
 } // namespace
 
-bool NavMesh::Build() {
+void NavMesh::CollectSource(NavMeshSource& source) {
     Impl& s = *impl;
-    s.dirty = false;
-    for (NavMeshAgent* a : s.agents)
-        a->crowdIndex = -1, a->placementFailed = false;
-    s.Free();
-
     Physics& physics = world.Module<Physics>();
     physics.SyncTransforms();
     std::uint32_t walkable = MaskOf(s.settings.walkableLayers, physics, LayerMask::ALL, "walkableLayers");
     std::uint32_t obstacles = MaskOf(s.settings.obstacleLayers, physics, ~walkable, "obstacleLayers") & ~walkable;
-    NavMeshSource source;
     physics.GetColliders(s.colliders);
     for (Collider* c : s.colliders) {
         if (c->isTrigger || dynamic_cast<CharacterController*>(c)) continue;
@@ -196,7 +238,83 @@ bool NavMesh::Build() {
         else if (LayerMask::Contains(obstacles, layer))
             source.obstacles.push_back(c->GetWorldShape());
     }
-    s.mesh = BuildRecastNavMesh(source, s.settings);
+}
+
+bool NavMesh::Build() {
+    Impl& s = *impl;
+    s.worker.reset(); // this build replaces a worker's (waiting for it to end)
+    s.dirty = false;
+    NavMeshSource source;
+    CollectSource(source);
+    // Recast takes tens of milliseconds on a level: a mesh built once for these colliders and
+    // settings is read back instead.
+    std::vector<std::uint8_t> tile;
+    const std::uint64_t key = meshCacheFolder.empty() ? 0 : NavMeshBuildKey(source, s.settings);
+    const bool cached = !meshCacheFolder.empty() && ReadNavMeshCache(meshCacheFolder, key, tile);
+    std::string error;
+    if (!cached && !BuildRecastTile(source, s.settings, tile, error)) {
+        Log::Error("NavMesh: " + error);
+        tile.clear();
+    }
+    if (!cached && !tile.empty() && !meshCacheFolder.empty()) WriteNavMeshCache(meshCacheFolder, key, tile);
+    return Adopt(tile, cached);
+}
+
+void NavMesh::StartBuild() {
+    Impl& s = *impl;
+    auto job = std::make_unique<WorkerBuild>();
+    CollectSource(job->source);
+    job->key = NavMeshBuildKey(job->source, s.settings);
+    if (s.worker && s.worker->key == job->key) return; // already under way (a scene added nothing)
+    s.worker.reset(); // another level's build: waits for it to end
+    if (!meshCacheFolder.empty() && ReadNavMeshCache(meshCacheFolder, job->key, job->tile)) {
+        Adopt(job->tile, true);
+        s.dirty = false;
+        return;
+    }
+    CopyBuildSettings(s.settings, job->settings);
+    WorkerBuild* j = job.get();
+    job->done = std::async(std::launch::async, [j] {
+        {
+            std::unique_lock<std::mutex> lock(holdMutex);
+            holdChanged.wait(lock, [] { return !workersHeld; });
+        }
+        j->ok = BuildRecastTile(j->source, j->settings, j->tile, j->error);
+    });
+    s.worker = std::move(job);
+}
+
+bool NavMesh::FinishBuild(bool wait) {
+    Impl& s = *impl;
+    if (!wait && !s.worker->Ready()) return false;
+    std::unique_ptr<WorkerBuild> job = std::move(s.worker);
+    job->done.wait();
+    // Colliders or settings changed while it ran: the mesh is built again from what is there now.
+    NavMeshSource now;
+    CollectSource(now);
+    if (NavMeshBuildKey(now, s.settings) != job->key) {
+        s.dirty = true;
+        return true;
+    }
+    s.dirty = false;
+    if (!job->ok) {
+        Log::Error("NavMesh: " + job->error);
+        job->tile.clear();
+    } else if (!meshCacheFolder.empty()) {
+        WriteNavMeshCache(meshCacheFolder, job->key, job->tile);
+    }
+    Adopt(job->tile, false);
+    return true;
+}
+
+bool NavMesh::Adopt(const std::vector<std::uint8_t>& tile, bool cached) {
+    Impl& s = *impl;
+    for (NavMeshAgent* a : s.agents)
+        a->crowdIndex = -1, a->placementFailed = false;
+    s.Free();
+    s.fromCache = cached;
+    if (tile.empty()) return false;
+    s.mesh = MakeDetourNavMesh(tile);
     if (!s.mesh) return false;
     s.query = dtAllocNavMeshQuery();
     if (!s.query || dtStatusFailed(s.query->init(s.mesh, QUERY_NODES))) {
@@ -214,7 +332,8 @@ bool NavMesh::Build() {
     return true;
 }
 
-bool NavMesh::EnsureBuilt() {
+bool NavMesh::EnsureBuilt(bool wait) {
+    if (impl->worker && !FinishBuild(wait)) return false;
     if (impl->dirty) Build();
     return impl->mesh != nullptr;
 }
@@ -349,6 +468,12 @@ bool NavMesh::EnsurePlaced(NavMeshAgent& a) {
 }
 
 bool NavMesh::SetDestination(NavMeshAgent& a, const Vector3& point) {
+    if (impl->worker && !EnsureBuilt(false)) {
+        // The mesh is still being built: the agent stands and sets off once it is there.
+        a.target = a.requested = point;
+        a.pathSet = true;
+        return true;
+    }
     if (!EnsurePlaced(a)) {
         Log::Error("NavMeshAgent " + a.GetName() + ": SetDestination needs an agent placed on the NavMesh",
                    a.gameObject());
@@ -426,7 +551,7 @@ bool NavMesh::Warp(NavMeshAgent& a, const Vector3& point) {
 
 void NavMesh::UpdateAgents(float dt) {
     Impl& s = *impl;
-    if (s.agents.empty() || !EnsureBuilt() || !s.crowd || !(dt > 0.0f)) return;
+    if (s.agents.empty() || !EnsureBuilt(false) || !s.crowd || !(dt > 0.0f)) return; // stand while it builds
     for (size_t i = 0; i < s.agents.size(); ++i) {
         NavMeshAgent& a = *s.agents[i];
         if (!EnsurePlaced(a)) continue;

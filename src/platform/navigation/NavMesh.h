@@ -6,7 +6,8 @@
 // others on the obstacle layers are cut out, widened by the agent radius (settings). A
 // sphere or capsule counts as its bounding box. Every loaded scene marks the mesh for a
 // rebuild, which happens on the first need (an agent, a query); game code that changes the
-// level's colliders (an area unlocked) calls MarkDirty or Build.
+// level's colliders (an area unlocked) calls MarkDirty or Build. With a cache folder set, a
+// build whose colliders and settings were built before reads that mesh back instead.
 //
 // Agents move in the frame phase before Update, with the frame's deltaTime.
 #pragma once
@@ -15,13 +16,16 @@
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Engine {
 
 class NavMeshAgent;
 class NavMeshSettings;
+struct NavMeshSource;
 
 struct NavMeshHit {
     Vector3 position{0}; // nearest point on the mesh
@@ -54,6 +58,7 @@ public:
     bool Build();
     void MarkDirty();
     bool IsBuilt() const;
+    bool loadedFromCache() const; // the current mesh was read from the cache folder, not built
     int polygonCount() const;
 
     // Nearest point of the mesh within maxDistance of source.
@@ -64,6 +69,19 @@ public:
 
     void OnPhase(FramePhase phase) override;
 
+    // Folder where built meshes are kept between starts ("" turns the cache off: every build
+    // runs Recast). A file is used only for the same colliders and settings.
+    static void SetCacheFolder(std::string folder);
+    // On: a build that misses the cache starts on a worker thread when a scene has loaded. Its
+    // agents stand until the mesh is there (destinations given meanwhile are kept); a query
+    // waits for it. Off: the mesh is built on this thread at the first need.
+    static void SetBuildOnWorker(bool on);
+    // Starts that build now (or reads the mesh from the cache); the level's colliders are set.
+    void StartBuild();
+    bool IsBuilding() const; // a worker build has not been taken up yet
+    // Worker builds started while held wait to run until released (tests).
+    static void HoldWorkerBuilds(bool held);
+
     // ---- agents (called by NavMeshAgent)
     void Register(NavMeshAgent* agent);
     void Unregister(NavMeshAgent* agent);
@@ -72,7 +90,10 @@ public:
 
 private:
     friend class NavMeshAgent;
-    bool EnsureBuilt();
+    bool EnsureBuilt(bool wait = true); // wait false: false while a worker still builds
+    void CollectSource(NavMeshSource& source);
+    bool FinishBuild(bool wait); // takes up the worker's mesh; false while it runs and !wait
+    bool Adopt(const std::vector<std::uint8_t>& tile, bool cached);
     bool EnsurePlaced(NavMeshAgent& agent);
     bool SetDestination(NavMeshAgent& agent, const Vector3& point);
     bool Plan(NavMeshAgent& agent, const Vector3& point); // finds the path now

@@ -1,6 +1,6 @@
 // Recast pipeline for one tile: rasterise the ground and the obstacles, filter by the agent's
 // clearance and climb, erode by its radius, build regions, contours, polygons and the detail
-// mesh, then hand the result to Detour.
+// mesh, then Detour's tile data.
 #include "platform/navigation/NavMeshBuilder.h"
 
 #include "platform/core/Log.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace Engine {
@@ -82,14 +83,15 @@ struct RecastParts {
     }
 };
 
-dtNavMesh* Fail(const char* what) {
-    Log::Error(std::string("NavMesh: ") + what);
-    return nullptr;
-}
-
 } // namespace
 
-dtNavMesh* BuildRecastNavMesh(const NavMeshSource& source, const NavMeshSettings& s) {
+bool BuildRecastTile(const NavMeshSource& source, const NavMeshSettings& s, std::vector<std::uint8_t>& tile,
+                     std::string& error) {
+    tile.clear();
+    auto Fail = [&error](const char* what) {
+        error = what;
+        return false;
+    };
     if (source.ground.empty()) return Fail("no walkable collider to build from");
     if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f))
         return Fail("cellSize, cellHeight and agentHeight must be above 0");
@@ -186,11 +188,25 @@ dtNavMesh* BuildRecastNavMesh(const NavMeshSource& source, const NavMeshSettings
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) return Fail("could not create the Detour mesh data");
-    dtNavMesh* mesh = dtAllocNavMesh();
-    if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    tile.assign(data, data + size);
+    dtFree(data);
+    return true;
+}
+
+dtNavMesh* MakeDetourNavMesh(const std::vector<std::uint8_t>& tile) {
+    if (tile.size() < sizeof(dtMeshHeader)) {
+        Log::Error("NavMesh: the Detour mesh data is too short");
+        return nullptr;
+    }
+    // Detour keeps and frees its own copy of the data.
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+    dtNavMesh* mesh = data ? dtAllocNavMesh() : nullptr;
+    if (data) std::memcpy(data, tile.data(), tile.size());
+    if (!mesh || dtStatusFailed(mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
         dtFree(data);
         dtFreeNavMesh(mesh);
-        return Fail("could not initialise the Detour mesh");
+        Log::Error("NavMesh: could not initialise the Detour mesh");
+        return nullptr;
     }
     return mesh;
 }

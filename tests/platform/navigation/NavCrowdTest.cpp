@@ -31,7 +31,9 @@ dtNavMesh* FlatGround(float halfSize) {
     NavMeshSettings settings;
     settings.cellSize = halfSize > 50.0f ? 1.0f : 0.3f; // the wide case needs no fine mesh
     settings.cellHeight = 0.2f;
-    return BuildRecastNavMesh(source, settings);
+    std::vector<std::uint8_t> tile;
+    std::string error;
+    return BuildRecastTile(source, settings, tile, error) ? MakeDetourNavMesh(tile) : nullptr;
 }
 
 struct Case {

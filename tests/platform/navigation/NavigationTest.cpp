@@ -7,7 +7,10 @@
 #include "platform/navigation/NavMeshSettings.h"
 
 #include <cmath>
-
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
 #include <vector>
 
 using namespace Engine;
@@ -215,6 +218,231 @@ TEST_F(NavigationTest, NothingWalkableLogsAndBuildsNothing) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "NavMesh: no walkable collider"));
     NavMeshHit hit;
     EXPECT_FALSE(nav->SamplePosition({0, 0, 0}, hit, 5.0f));
+}
+
+// ---- built meshes kept between starts
+
+namespace fs = std::filesystem;
+
+// What a mesh answers: paths round and past the wall, and the nearest points to a few places.
+struct MeshAnswers {
+    std::vector<std::vector<Vector3>> paths;
+    std::vector<NavMeshPathStatus> statuses;
+    std::vector<Vector3> nearest;
+    int polygons = 0;
+    bool operator==(const MeshAnswers&) const = default;
+};
+
+struct NavMeshCacheTest : NavigationTest {
+    fs::path folder = fs::path(::testing::TempDir()) / ("navmesh_cache_" + std::to_string(::getpid()));
+
+    NavMeshCacheTest() {
+        fs::remove_all(folder);
+        NavMesh::SetCacheFolder(folder.string());
+    }
+    ~NavMeshCacheTest() override {
+        NavMesh::HoldWorkerBuilds(false); // a held worker would keep the world from closing
+        NavMesh::SetCacheFolder("");
+        fs::remove_all(folder);
+    }
+    void Apply(float agentRadius, float cellSize = 0.2f) { // the fixture's settings but these
+        NavMeshSettings s;
+        s.walkableLayers = {"7"};
+        s.agentRadius = agentRadius;
+        s.cellSize = cellSize;
+        nav->ApplySettings(s);
+    }
+    std::vector<fs::path> Files() const {
+        std::vector<fs::path> files;
+        if (fs::is_directory(folder))
+            for (const auto& e : fs::directory_iterator(folder))
+                files.push_back(e.path());
+        return files;
+    }
+    MeshAnswers Ask() {
+        MeshAnswers a;
+        const Vector3 ends[][2] = {{{-5, 0, 0}, {5, 0, 0}}, {{-15, 0, -15}, {12, 0, 3}}, {{0, 0, 8}, {0, 0, -8}}};
+        for (const auto& e : ends) {
+            NavMeshPath path;
+            EXPECT_TRUE(nav->CalculatePath(e[0], e[1], path));
+            a.paths.push_back(path.corners);
+            a.statuses.push_back(path.status);
+        }
+        for (Vector3 p : {Vector3{3, 1.5f, 3}, Vector3{0.2f, 1, 0}, Vector3{19.9f, 0, -19.9f}}) {
+            NavMeshHit hit;
+            nav->SamplePosition(p, hit, 2.0f);
+            a.nearest.push_back(hit.position);
+        }
+        a.polygons = nav->polygonCount();
+        return a;
+    }
+};
+
+TEST_F(NavMeshCacheTest, ACachedMeshAnswersExactlyLikeAFreshlyBuiltOne) {
+    NavMesh::SetCacheFolder("");
+    ASSERT_TRUE(nav->Build());
+    EXPECT_FALSE(nav->loadedFromCache());
+    const MeshAnswers fresh = Ask();
+    EXPECT_TRUE(Files().empty()) << "no folder, no file";
+
+    NavMesh::SetCacheFolder(folder.string());
+    ASSERT_TRUE(nav->Build());
+    EXPECT_FALSE(nav->loadedFromCache()) << "nothing kept yet";
+    ASSERT_EQ(Files().size(), 1u);
+    EXPECT_EQ(Ask(), fresh);
+
+    ASSERT_TRUE(nav->Build());
+    EXPECT_TRUE(nav->loadedFromCache());
+    EXPECT_EQ(Ask(), fresh);
+    // Agents placed on the loaded mesh walk round the wall as on a built one.
+    auto* agent = Agent({-5, 0, 0}, 0.5f);
+    ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
+    Steps(400);
+    EXPECT_LT(VectorMath::Distance(agent->transform()->position(), {5, 0, 0}), 0.6f);
+}
+
+TEST_F(NavMeshCacheTest, ADamagedFileIsBuiltAgainAndMadeWhole) {
+    ASSERT_TRUE(nav->Build());
+    const MeshAnswers fresh = Ask();
+    ASSERT_EQ(Files().size(), 1u);
+    const fs::path file = Files()[0];
+    const auto size = fs::file_size(file);
+    // Another build's whole file under this build's name.
+    Apply(0.8f);
+    ASSERT_TRUE(nav->Build());
+    fs::path other;
+    for (const fs::path& f : Files())
+        if (f != file) other = f;
+    ASSERT_FALSE(other.empty());
+    Apply(0.5f);
+
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"torn", [&] { fs::resize_file(file, size / 2); }},
+        {"empty", [&] { fs::resize_file(file, 0); }},
+        {"a byte scribbled", [&] {
+             std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekg(static_cast<std::streamoff>(size / 2));
+             const char byte = static_cast<char>(f.get());
+             f.seekp(static_cast<std::streamoff>(size / 2));
+             f.put(static_cast<char>(~byte));
+         }},
+        {"another build's file", [&] { fs::copy_file(other, file, fs::copy_options::overwrite_existing); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        ASSERT_TRUE(nav->Build());
+        EXPECT_FALSE(nav->loadedFromCache());
+        EXPECT_EQ(Ask(), fresh);
+        EXPECT_EQ(fs::file_size(file), size) << "written again";
+        ASSERT_TRUE(nav->Build());
+        EXPECT_TRUE(nav->loadedFromCache());
+        EXPECT_EQ(Ask(), fresh);
+    }
+}
+
+TEST_F(NavMeshCacheTest, ChangedGeometryOrSettingsMissTheCache) {
+    ASSERT_TRUE(nav->Build());
+    const MeshAnswers before = Ask();
+    BoxCollider* crate = nullptr;
+    struct Case {
+        const char* name;
+        std::function<void(bool)> change; // true: change, false: undo
+        bool changesAnswers;
+    } cases[] = {
+        {"the wall moved",
+         [&](bool on) { wall->transform()->SetPosition({on ? 3.0f : 0.0f, 1, 0}); }, true},
+        {"the wall turned",
+         [&](bool on) { wall->transform()->SetRotation(Rotation::Euler({0, on ? 30.0f : 0.0f, 0})); }, true},
+        {"a crate added",
+         [&](bool on) {
+             if (on) crate = Box("Crate", {3, 0.5f, 3}, {1, 1, 1});
+             crate->gameObject()->SetActive(on);
+         },
+         true},
+        {"a wider agent",
+         [&](bool on) { Apply(on ? 0.7f : 0.5f); },
+         true},
+        {"a finer grid",
+         [&](bool on) { Apply(0.5f, on ? 0.15f : 0.2f); },
+         false},
+    };
+    size_t files = Files().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(true);
+        ASSERT_TRUE(nav->Build());
+        EXPECT_FALSE(nav->loadedFromCache());
+        EXPECT_EQ(Files().size(), ++files) << "kept beside the other builds";
+        if (c.changesAnswers) {
+            EXPECT_NE(Ask(), before) << "not the old level's mesh";
+        }
+        c.change(false);
+        ASSERT_TRUE(nav->Build());
+        EXPECT_TRUE(nav->loadedFromCache()) << "back to the first level";
+        EXPECT_EQ(Ask(), before);
+    }
+}
+
+// ---- builds on a worker thread
+
+TEST_F(NavMeshCacheTest, AgentsStandWhileAWorkerBuildsTheMeshThenSetOff) {
+    LogCapture log;
+    auto* agent = Agent({-5, 0, 0}, 0.5f);
+    NavMesh::HoldWorkerBuilds(true);
+    nav->StartBuild();
+    ASSERT_TRUE(nav->IsBuilding());
+    nav->StartBuild(); // a scene that added no collider keeps the build under way, without waiting for it
+    EXPECT_TRUE(agent->SetDestination({5, 0, 0})) << "kept for when the mesh is there";
+    Steps(20);
+    EXPECT_TRUE(nav->IsBuilding());
+    EXPECT_EQ(agent->transform()->position(), Vector3(-5, 0, 0));
+    EXPECT_FALSE(agent->isOnNavMesh());
+    NavMesh::HoldWorkerBuilds(false);
+    NavMeshPath path;
+    EXPECT_TRUE(nav->CalculatePath({-5, 0, 0}, {5, 0, 0}, path)) << "a query waits for the build";
+    EXPECT_FALSE(nav->IsBuilding());
+    Steps(400);
+    EXPECT_LT(VectorMath::Distance(agent->transform()->position(), {5, 0, 0}), 0.6f);
+    for (const LogEntry& e : log.Entries())
+        EXPECT_EQ(e.level, LogLevel::Info) << e.message;
+    // It was kept like a build on this thread, and answers the same.
+    const MeshAnswers worker = Ask();
+    ASSERT_TRUE(nav->Build());
+    EXPECT_TRUE(nav->loadedFromCache());
+    EXPECT_EQ(Ask(), worker);
+    NavMesh::SetCacheFolder("");
+    ASSERT_TRUE(nav->Build());
+    EXPECT_EQ(Ask(), worker);
+}
+
+TEST_F(NavMeshCacheTest, AWorkerBuildOfCollidersThatChangedMeanwhileIsDoneAgain) {
+    NavMesh::SetCacheFolder("");
+    wall->transform()->SetPosition({3, 1, 0});
+    ASSERT_TRUE(nav->Build());
+    const MeshAnswers moved = Ask();
+    wall->transform()->SetPosition({0, 1, 0});
+    NavMesh::HoldWorkerBuilds(true);
+    nav->StartBuild();
+    wall->transform()->SetPosition({3, 1, 0}); // the level changed before the worker is done
+    NavMesh::HoldWorkerBuilds(false);
+    EXPECT_EQ(Ask(), moved);
+
+    LogCapture log; // a worker's failure is told on this thread, once
+    NavMeshSettings none;
+    none.walkableLayers = {"5"}; // nothing stands on it
+    nav->ApplySettings(none);
+    nav->StartBuild();
+    NavMeshHit hit;
+    EXPECT_FALSE(nav->SamplePosition({0, 0, 0}, hit, 5.0f));
+    EXPECT_FALSE(nav->SamplePosition({0, 0, 0}, hit, 5.0f));
+    int errors = 0;
+    for (const LogEntry& e : log.Entries())
+        errors += e.level == LogLevel::Error && e.message.find("NavMesh: no walkable collider") == 0;
+    EXPECT_EQ(errors, 1);
 }
 
 } // namespace

@@ -344,6 +344,8 @@ int Runtime::Impl::Run() {
         }
         if (stats) {
             stats->EndPhase(Engine::FramePhaseStat::Swap);
+            // A frame that builds the next scene behind the loading screen is no steady frame.
+            if (w.scenes.loading()) stats->SceneChanged();
             stats->EndFrame(render.stats().drawCalls);
         }
         if (frameObserver)

@@ -21,7 +21,7 @@ struct Allocations {
 
 Allocations SteadyAllocations(const std::string& output) {
     std::smatch m;
-    std::regex line(R"(heap allocations per steady frame: [0-9.]+ \(max [0-9]+ in one frame; ([0-9]+) steady frames allocated, the last of them frame ([0-9]+)\))");
+    std::regex line(R"(heap allocations per steady frame: [0-9.]+ \(max [0-9]+ in one frame, frame [0-9]+; ([0-9]+) steady frames allocated, the last of them frame ([0-9]+)\))");
     Allocations a;
     if (!std::regex_search(output, m, line)) return a;
     a.found = true;

@@ -68,7 +68,10 @@ void FrameStats::EndFrame(int drawCalls) {
         histogram[static_cast<size_t>(std::clamp(bucket, 0, BUCKETS - 1))]++;
         for (int p = 0; p < PHASES; ++p) phaseTotalMs[p] += framePhaseMs[p];
         steadyAllocTotal += allocations;
-        steadyAllocMax = std::max(steadyAllocMax, allocations);
+        if (allocations > steadyAllocMax) {
+            steadyAllocMax = allocations;
+            steadyAllocMaxFrame = frameCount;
+        }
         if (allocations > 0) {
             ++steadyAllocFrames;
             lastAllocFrame = frameCount;
@@ -174,10 +177,10 @@ std::string FrameStats::Report(const std::string& title) const {
     add(phases.c_str());
     if (allocationCounter) {
         std::snprintf(line, sizeof line,
-                      "heap allocations per steady frame: %.2f (max %llu in one frame; %ld steady frames allocated, "
-                      "the last of them frame %ld)",
-                      AllocationsPerSteadyFrame(), static_cast<unsigned long long>(steadyAllocMax), steadyAllocFrames,
-                      lastAllocFrame);
+                      "heap allocations per steady frame: %.2f (max %llu in one frame, frame %ld; %ld steady frames "
+                      "allocated, the last of them frame %ld)",
+                      AllocationsPerSteadyFrame(), static_cast<unsigned long long>(steadyAllocMax), steadyAllocMaxFrame,
+                      steadyAllocFrames, lastAllocFrame);
     } else {
         std::snprintf(line, sizeof line, "heap allocations per steady frame: not counted in this build");
     }

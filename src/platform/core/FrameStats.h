@@ -122,6 +122,7 @@ private:
     std::uint64_t steadyAllocTotal = 0, steadyAllocMax = 0;
     long steadyAllocFrames = 0;
     long lastAllocFrame = 0; // 0: no steady frame allocated
+    long steadyAllocMaxFrame = 0;
     long long steadyDrawTotal = 0;
     int steadyDrawMax = 0;
     double steadyStartRssMb = 0;

@@ -49,6 +49,8 @@ public:
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
 
     Scene* GetActiveScene() const { return active; }
+    // True while an asynchronous load waits to be built or activated.
+    bool loading() const { return !pending.empty(); }
     bool SetActiveScene(Scene* scene);
     // Loaded scenes in load order (without the persistent scene).
     std::vector<Scene*> GetLoadedScenes() const;

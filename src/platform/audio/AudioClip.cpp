@@ -98,6 +98,11 @@ bool AudioClip::RequestAudioData() {
     return false;
 }
 
+void AudioClip::HurryAudioData() const {
+    SoundLoader* loader = SoundLoader::Current();
+    if (loader && job && state == AudioDataLoadState::Loading) loader->Hurry(job);
+}
+
 float AudioClip::length() const {
     int f = frequency();
     return f > 0 ? static_cast<float>(samples()) / static_cast<float>(f) : 0.0f;

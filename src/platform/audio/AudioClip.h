@@ -53,6 +53,8 @@ public:
     // for it (once) and a later call, on the main thread, takes it over; without a loader this
     // loads now, like LoadAudioData. loadState() tells waiting (Loading) from Failed.
     bool RequestAudioData();
+    // While Loading: has the loader make this clip's samples before the other clips it waits on.
+    void HurryAudioData() const;
     // Drops synthesised data (a recipe edited at run time is read again on the next load).
     void UnloadAudioData();
     // Copies frames starting at `offsetSamples` into `out` (interleaved, as floats); false when

@@ -305,7 +305,10 @@ void AudioWorld::Sync() {
                 if (c.params.loop || waited * 1000.0 <= LATE_START_LIMIT_MS)
                     backend->StartVoice(p.voice, *p.clip, static_cast<int>(p.position), c.params);
             } else if (p.clip->loadState() == AudioDataLoadState::Loading) {
-                if (p.waitedFrom < 0.0) p.waitedFrom = p.position;
+                if (p.waitedFrom < 0.0) {
+                    p.waitedFrom = p.position;
+                    p.clip->HurryAudioData(); // wanted now: before the clips nobody plays yet
+                }
                 continue; // asked again next frame
             }
             p.started = true;

@@ -117,6 +117,15 @@ std::shared_ptr<SoundJob> SoundLoader::Submit(const SoundRecipe& recipe, int var
     return job;
 }
 
+void SoundLoader::Hurry(const std::shared_ptr<SoundJob>& job) {
+    std::lock_guard lock(mutex);
+    auto it = std::find(queue.begin(), queue.end(), job);
+    if (it == queue.end() || it == queue.begin()) return;
+    std::shared_ptr<SoundJob> wanted = std::move(*it);
+    queue.erase(it);
+    queue.push_front(std::move(wanted));
+}
+
 std::shared_ptr<SoundJob> SoundLoader::Take(bool wait) {
     std::unique_lock lock(mutex);
     if (wait) wake.wait(lock, [this] { return stopping || !queue.empty(); });

@@ -55,6 +55,9 @@ public:
 
     // Queues a variant of a (copied) recipe.
     std::shared_ptr<SoundJob> Submit(const SoundRecipe& recipe, int variant);
+    // Moves a queued job to the front (a sound that is already wanted goes before the rest);
+    // nothing when it is running or done.
+    void Hurry(const std::shared_ptr<SoundJob>& job);
     // Manual mode: does the oldest queued job now; false when none is queued.
     bool RunOne();
     std::size_t Queued() const;

@@ -191,6 +191,27 @@ TEST_F(Waiting, LoopsStartWhenReadyWhereTheyHaveGotToAndLateEffectsAreLeftOut) {
     EXPECT_EQ(loader.Queued(), 0u);
 }
 
+// Clips are queued as they load; one that a source already wants goes before the rest (the
+// music of a first start used to wait behind every effect loaded before it).
+TEST_F(Waiting, AClipThatIsPlayedGoesBeforeTheClipsNobodyPlaysYet) {
+    AudioClip* first = RecipeClip("clang");
+    AudioClip* second = RecipeClip("chop", 1);
+    AudioClip* music = RecipeClip("truckEngine");
+    for (AudioClip* c : {first, second, music}) EXPECT_FALSE(c->RequestAudioData());
+    AudioSource* loop = Source("music", music);
+    loop->loop = true;
+    loop->Play();
+    Frames(1);
+    ASSERT_TRUE(loader.RunOne());
+    Frames(1);
+    EXPECT_NE(Null().FindPlaying(music), nullptr) << "made first, heard at once";
+    EXPECT_EQ(first->loadState(), AudioDataLoadState::Loading);
+    EXPECT_EQ(loader.Queued(), 2u);
+    RunAll();
+    EXPECT_TRUE(first->RequestAudioData());
+    EXPECT_TRUE(second->RequestAudioData());
+}
+
 TEST_F(Waiting, AClipWantedAtOnceIsMadeThereAndInvalidRecipesFailWithoutTheWorker) {
     AudioClip* clip = RecipeClip("chop", 3);
     EXPECT_FALSE(clip->RequestAudioData());

@@ -1,6 +1,8 @@
 // Linked into every test program that opens a GL context.
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
+
+#include <initializer_list>
 // Mesa's EGL and software driver keep a few allocations for the life of the process and are
 // unloaded when the context closes, which leaves LeakSanitizer with frames it cannot name.
 // Keeping them loaded lets the suppressions name them.

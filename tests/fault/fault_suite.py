@@ -78,11 +78,19 @@ def kills(game, count, rng, base):
     data = os.path.join(base, "kill")
     args = ["--headless", "--fixed-dt", "0.016667", "--input-script", SCRIPT, "--data-dir", data]
     lost = gains = 0
+    # The kills spread over one whole run as long as it takes on this machine (about 0.25 s
+    # headless when idle; longer on a loaded or sanitizer build, where a fixed window ended
+    # before the first pickup).
+    shutil.rmtree(data, ignore_errors=True)
+    shutil.copytree(os.path.join(ROOT, "tools", "sample-data", "camp"), data)
+    began = time.monotonic()
+    subprocess.run([game] + args, env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    span = max(0.25, time.monotonic() - began)
     for i in range(count):
         shutil.rmtree(data, ignore_errors=True)
         shutil.copytree(os.path.join(ROOT, "tools", "sample-data", "camp"), data)
         p = subprocess.Popen([game] + args, env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(rng.uniform(0.02, 0.25))  # the whole run takes about 0.25 s headless
+        time.sleep(rng.uniform(0.02, span))
         p.send_signal(signal.SIGKILL)
         p.wait()
         bad = unparseable(data)

@@ -47,6 +47,9 @@ void App::Init() {
     if (!gameSaveData->tutorialCompleted) {
         int level = gameSaveData->completedLevel;
         gameSaveData = DataManager::CreateData<GameSaveData>();
+        if (auto* prefs = world()->GetModule<Engine::PlayerPrefs>())
+            for (std::string_view prefix : PROGRESS_PREFERENCE_PREFIXES)
+                prefs->DeleteKeysWithPrefix(prefix);
         if (level == 1) {
             gameSaveData->completedLevel = 1;
             SaveGame();

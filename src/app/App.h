@@ -28,6 +28,8 @@ public:
     static constexpr std::array<std::string_view, 1> POOR_HARDWARE_CPU{"Adreno (TM) 308"};
     // The quality level weak devices get.
     static constexpr int POOR_HARDWARE_QUALITY_LEVEL = 1;
+    // Preferences kept beside the progress record that belong to it: a progress reset clears them.
+    static constexpr std::array<std::string_view, 1> PROGRESS_PREFERENCE_PREFIXES{"ResourceCinematicPlayed."};
 
     static inline std::shared_ptr<SettingsSaveData> settingsSaveData;
     static inline std::shared_ptr<GameSaveData> gameSaveData;

@@ -1,5 +1,6 @@
 #include "gameplay/ResourceDeathCinematicsTrigger.h"
 
+#include "app/App.h"
 #include "app/Async.h"
 #include "cameras/Cinematic.h"
 #include "cameras/CinematicsService.h"
@@ -9,13 +10,16 @@
 
 namespace Framework {
 
+// The played flag belongs to the progress: the start-up's reset of an unfinished game clears it.
+static_assert(ResourceDeathCinematicsTrigger::PLAYED_KEY_PREFIX == App::PROGRESS_PREFERENCE_PREFIXES[0]);
+
 void ResourceDeathCinematicsTrigger::Construct(Infrastructure::Services::ICinematicsService* service) {
     cinematicsService = service;
 }
 
 std::string ResourceDeathCinematicsTrigger::PlayedKey() const {
     const ResourceBehaviour* r = resource.Get();
-    return r && !r->Id.empty() ? PLAYED_KEY_PREFIX + r->Id : std::string();
+    return r && !r->Id.empty() ? std::string(PLAYED_KEY_PREFIX) + r->Id : std::string();
 }
 
 void ResourceDeathCinematicsTrigger::Start() {

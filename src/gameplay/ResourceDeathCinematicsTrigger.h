@@ -2,13 +2,15 @@
 // creation, and plays triggerDelay seconds after the death (no completion handler). It fires
 // once: a respawned resource's later breaks play nothing, and the saves folder remembers the
 // played cinematic by the resource's Id (the preference "ResourceCinematicPlayed.<Id>", beside
-// the progress record whose members stay as they are), so it stays played after a restart.
+// the progress record whose members stay as they are), so it stays played after a restart; a
+// progress reset (an unfinished tutorial at start-up) clears it with the record.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
 #include <string>
+#include <string_view>
 
 namespace Framework {
 
@@ -22,7 +24,7 @@ class ICinematicsService;
 class ResourceDeathCinematicsTrigger : public Engine::Component {
 public:
     static constexpr float LISTEN_DELAY = 1.0f; // seconds of game time after creation
-    static constexpr const char* PLAYED_KEY_PREFIX = "ResourceCinematicPlayed.";
+    static constexpr std::string_view PLAYED_KEY_PREFIX = "ResourceCinematicPlayed.";
 
     Engine::Ref<ResourceBehaviour> resource;
     float triggerDelay = 0.5f;

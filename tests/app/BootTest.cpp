@@ -9,6 +9,7 @@
 #include "app/DataManager.h"
 #include "gameplay/PlayerBehaviour.h"
 #include "platform/core/World.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "scenes/SceneKinds.h"
 #include "ui/UIManager.h"
 
@@ -106,6 +107,25 @@ TEST_F(Boot, AnUnfinishedTutorialStartsFromAFreshRecordExceptTheDrivingLevel) {
         EXPECT_TRUE(App::gameSaveData->knownResources.empty());
         EXPECT_NE(AppTest::ReadText(SavePath("GameSaveData")).find("\"completedLevel\": " + std::to_string(c.expected)),
                   std::string::npos);
+        world->Shutdown();
+    }
+}
+
+TEST_F(Boot, AProgressResetForgetsThePlayedCinematicsAndAFinishedTutorialKeepsThem) {
+    for (bool finished : {false, true}) {
+        SCOPED_TRACE(finished);
+        App::ResetStatics();
+        MakeWorld();
+        AppTest::fs::remove_all(data.path() / "Saves");
+        AppTest::WriteText(data.path() / "Saves" / "ResourceCinematicPlayed.giant-tree.int", "1");
+        AppTest::WriteText(data.path() / "Saves" / "Other.int", "1");
+        StoreGame(std::string(R"({"completedLevel": 1, "tutorialCompleted": )") + (finished ? "true" : "false") + "}");
+        Start();
+        Frames(1);
+        auto& prefs = world->Module<Engine::PlayerPrefs>();
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(Engine::PlayerPrefs(data.path().string()).HasKey("ResourceCinematicPlayed.giant-tree"), finished);
+        EXPECT_TRUE(Engine::PlayerPrefs(data.path().string()).HasKey("Other"));
         world->Shutdown();
     }
 }

@@ -333,13 +333,33 @@ bool PlayerPrefs::DeleteKey(std::string_view key) {
     return true;
 }
 
-bool PlayerPrefs::DeleteAll() {
-    std::unordered_set<std::string> ours = files;
+bool PlayerPrefs::DeleteAll() { return DeleteStems({}); }
+
+bool PlayerPrefs::DeleteKeysWithPrefix(std::string_view prefix) {
+    // Keys are encoded a character at a time, so an encoded key starts with its encoded prefix.
+    std::string stemPrefix = EncodeKey(prefix);
+    if (stemPrefix.empty()) {
+        Log::Error("PlayerPrefs: cannot delete keys by the prefix \"" + std::string(prefix) + "\"");
+        return false;
+    }
+    return DeleteStems(stemPrefix);
+}
+
+bool PlayerPrefs::DeleteStems(std::string_view stemPrefix) {
+    const std::string folderPrefix = savesFolder + "/";
+    auto matches = [&](std::string_view stem) { return stem.substr(0, stemPrefix.size()) == stemPrefix; };
+    std::unordered_set<std::string> ours;
+    for (const std::string& path : files) {
+        std::string_view name = std::string_view(path).substr(folderPrefix.size());
+        std::string_view stem;
+        ValueType type;
+        if (ParseFileName(name, stem, type) && matches(stem)) ours.insert(path);
+    }
     if (DIR* dir = ::opendir(savesFolder.c_str())) {
         while (dirent* e = ::readdir(dir)) {
             std::string_view stem;
             ValueType type;
-            if (ParseFileName(e->d_name, stem, type)) ours.insert(savesFolder + "/" + e->d_name);
+            if (ParseFileName(e->d_name, stem, type) && matches(stem)) ours.insert(folderPrefix + e->d_name);
         }
         ::closedir(dir);
     } else if (errno != ENOENT) {
@@ -347,9 +367,10 @@ bool PlayerPrefs::DeleteAll() {
         refusedSinceSave = true;
         return false;
     }
-    for (const std::string& path : ours)
+    for (const std::string& path : ours) {
         if (Known(path)) Writer().Remove(path);
-    files.clear();
+        files.erase(path);
+    }
     Report();
     return true;
 }

@@ -69,6 +69,8 @@ public:
     bool DeleteKey(std::string_view key);
     // Removes every stored key of this folder (files of other names are left alone).
     bool DeleteAll();
+    // Removes every stored key that starts with the prefix (a non-empty one).
+    bool DeleteKeysWithPrefix(std::string_view prefix);
     // Waits until every change so far is on the disk (or failed once more); true when it is and
     // no call was refused since the previous Save.
     bool Save();
@@ -106,6 +108,7 @@ private:
     bool ReadFile(const std::string& path, std::string& out, std::string* error) const;
     std::string CheckedPath(std::string_view key, ValueType type) const; // logs a bad key
     bool Known(const std::string& path) const; // stored or queued
+    bool DeleteStems(std::string_view stemPrefix); // every stored key whose file stem starts so
     void CleanUp();
     SaveWriter& Writer();
     // Turns the writer's outcome into log lines and events (main thread).

@@ -135,6 +135,27 @@ TEST_F(Prefs, DeleteAllRemovesOnlyStoredKeys) {
     EXPECT_EQ(Names(saves), std::vector<std::string>{"notes.txt"});
 }
 
+TEST_F(Prefs, DeleteKeysWithPrefixRemovesStoredAndQueuedKeysOfThatPrefixOnly) {
+    PlayerPrefs prefs(data.string());
+    prefs.SetInt("Played.a", 1);
+    prefs.SetString("Played.b/c", "x");
+    prefs.SetInt("Played", 1); // the prefix itself is not a key that starts with "Played."
+    prefs.SetInt("Other.a", 1);
+    ASSERT_TRUE(prefs.Save());
+    prefs.SetFloat("Played.queued", 1.0f); // still on its way to the disk
+    EXPECT_TRUE(prefs.DeleteKeysWithPrefix("Played."));
+    for (const char* gone : {"Played.a", "Played.b/c", "Played.queued"})
+        EXPECT_FALSE(prefs.HasKey(gone)) << gone;
+    EXPECT_TRUE(prefs.HasKey("Played"));
+    EXPECT_TRUE(prefs.HasKey("Other.a"));
+    ASSERT_TRUE(prefs.Save());
+    PlayerPrefs reopened(data.string());
+    EXPECT_FALSE(reopened.HasKey("Played.queued"));
+    EXPECT_FALSE(reopened.HasKey("Played.a"));
+    EXPECT_TRUE(reopened.HasKey("Other.a"));
+    EXPECT_FALSE(prefs.DeleteKeysWithPrefix(""));
+}
+
 TEST_F(Prefs, AWriteInterruptedBeforeItsRenameKeepsThePreviousValue) {
     const std::string before = "{\n    \"completedLevel\": 1\n}";
     {

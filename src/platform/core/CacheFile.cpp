@@ -1,10 +1,42 @@
 #include "platform/core/CacheFile.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Once per folder and process: a first start writes many files into the same folder.
+void PruneFolderOnce(const fs::path& folder, const fs::path& keep) {
+    static std::mutex mutex;
+    static std::set<std::string> pruned;
+    {
+        std::lock_guard lock(mutex);
+        if (!pruned.insert(folder.string()).second) return;
+    }
+    const auto now = fs::file_time_type::clock::now();
+    const auto oldFile = now - std::chrono::hours(24 * CACHE_MAX_AGE_DAYS);
+    const auto oldTemp = now - std::chrono::hours(1); // a write takes milliseconds
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc) || it->path() == keep) continue;
+        const auto written = it->last_write_time(fileEc);
+        if (fileEc) continue;
+        const bool temp = it->path().filename().string().find(".tmp") != std::string::npos;
+        if (written < (temp ? oldTemp : oldFile)) fs::remove(it->path(), fileEc);
+    }
+}
+
+} // namespace
 
 std::uint64_t CacheHash(const void* data, std::size_t size, std::uint64_t h) {
     const auto* b = static_cast<const unsigned char*>(data);
@@ -28,6 +60,7 @@ bool ReadCacheFile(const std::string& path, std::vector<std::uint8_t>& payload) 
         payload.clear();
         return false;
     }
+    ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0); // in use: kept by the folder's pruning
     return true;
 }
 
@@ -47,8 +80,12 @@ bool WriteCacheFile(const std::string& path, const void* data, std::size_t size)
         }
     }
     std::filesystem::rename(temp, path, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    PruneFolderOnce(std::filesystem::path(path).parent_path(), path);
+    return true;
 }
 
 } // namespace Engine

@@ -3,6 +3,9 @@
 // aside and renamed, so a reader gets a whole file the writer made, and a short, torn or
 // scribbled one reads as missing: the work is then done again. Failures are silent: a cache
 // that can't be written only costs that work on the next start.
+// A read refreshes the file's time, and the first write into a folder in a process removes the
+// files there that no start has read or written for CACHE_MAX_AGE_DAYS (what older content or an
+// older build left behind) and the leftovers of writes a kill interrupted.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +14,8 @@
 #include <vector>
 
 namespace Engine {
+
+inline constexpr int CACHE_MAX_AGE_DAYS = 30;
 
 // FNV-1a, 64 bits; chain calls through `seed` to hash several pieces as one.
 std::uint64_t CacheHash(const void* data, std::size_t size, std::uint64_t seed = 14695981039346656037ull);

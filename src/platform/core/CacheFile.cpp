@@ -16,11 +16,12 @@ namespace fs = std::filesystem;
 
 // Once per folder and process: a first start writes many files into the same folder.
 void PruneFolderOnce(const fs::path& folder, const fs::path& keep) {
-    static std::mutex mutex;
-    static std::set<std::string> pruned;
+    // Never destroyed: caches are also written by destructors of other statics at exit.
+    static auto* mutex = new std::mutex;
+    static auto* pruned = new std::set<std::string>;
     {
-        std::lock_guard lock(mutex);
-        if (!pruned.insert(folder.string()).second) return;
+        std::lock_guard lock(*mutex);
+        if (!pruned->insert(folder.string()).second) return;
     }
     const auto now = fs::file_time_type::clock::now();
     const auto oldFile = now - std::chrono::hours(24 * CACHE_MAX_AGE_DAYS);
